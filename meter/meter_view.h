@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "meter/cost_table.h"
+#include "meter/edition.h"
+
+namespace meter {
+
+// The back colours of the alert: the cost panel and the large display.
+enum class AlertColour {
+    Default,   // panel white, large display in the button face colour
+    PreTarget, // #FFFFC0, three minutes before the target
+    Target,    // #FFC0C0, from the target on
+};
+
+// What the meter shows, implemented by each edition's windows. The meter
+// decides every text; the windows only put it where it belongs. Writes into a
+// secondary window (large display, price window) create it hidden when it
+// does not exist.
+class MeterView {
+public:
+    virtual ~MeterView() = default;
+
+    // Running cost: Label3 and the large display's bioglab1 (full edition),
+    // the price window's amount (mini edition).
+    virtual void showCost(std::u16string_view text) = 0;
+    // Elapsed time: timelab and bigtlab (full), the price window's timelab (mini).
+    virtual void showTime(std::u16string_view text) = 0;
+    virtual void showStatus(const StatusText& status) = 0;
+    virtual void showStartCaption(std::u16string_view caption) = 0;
+    virtual void enableStart(bool enabled) = 0;
+    virtual void enableReset(bool enabled) = 0;
+    virtual void runTimer(bool running) = 0;
+    // Puts a text into a grade's count box. The meter runs the box's text change
+    // itself, so the window must not report this write back as an edit.
+    virtual void showCountText(int grade, std::u16string_view text) = 0;
+    // Every press of Start reads the cost table file again. Nothing when the
+    // file cannot be read: the window tells the user, the meter keeps its costs.
+    virtual std::optional<CostTable> readCostTable() = 0;
+
+    // Full edition.
+    virtual void enableDisplayButton(bool) {}
+    virtual void showTarget(std::u16string_view /*hours*/, std::u16string_view /*minutes*/) {}
+    virtual void showTargetTime(std::u16string_view) {}
+    virtual void showTargetTimeLabel(bool /*visible*/) {}
+    virtual void showPlannedCost(std::u16string_view) {}
+    virtual void showAlertColour(AlertColour) {}
+    // Selects "off" from code, without it counting as the user's click.
+    virtual void selectAlertOff() {}
+
+    // Mini edition: every press of Start brings up the price window.
+    virtual void showDisplay() {}
+};
+
+} // namespace meter

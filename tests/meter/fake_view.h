@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+#include "meter/meter.h"
+
+// Records what the meter last showed, as a window would.
+struct FakeView final : meter::MeterView {
+    QString cost;     // stays null until the meter writes it
+    QString time;
+    QString status1;
+    QString status2;
+    QString caption;
+    bool startEnabled = false;
+    bool resetEnabled = false;
+    bool displayEnabled = false;
+    bool timer = true;
+    std::array<QString, 9> boxes;
+    QString targetHours = QStringLiteral("0");
+    QString targetMinutes = QStringLiteral("0");
+    QString targetTime;
+    bool targetTimeVisible = true;
+    QString planned;
+    meter::AlertColour alert = meter::AlertColour::Default;
+    int alertOffSelections = 0;
+    int displayShown = 0;
+    int tableReads = 0;
+    std::optional<meter::CostTable> fileTable; // what the next read of the file gives
+    QStringList log;
+
+    FakeView() { boxes.fill(QStringLiteral("0")); }
+
+    static QString q(std::u16string_view s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
+
+    void showCost(std::u16string_view t) override { cost = q(t); log << "cost " + cost; }
+    void showTime(std::u16string_view t) override { time = q(t); }
+    void showStatus(const meter::StatusText& s) override
+    {
+        status1 = q(s.line1);
+        status2 = q(s.line2);
+        log << "status " + status1;
+    }
+    void showStartCaption(std::u16string_view t) override { caption = q(t); }
+    void enableStart(bool on) override { startEnabled = on; log << (on ? "start on" : "start off"); }
+    void enableReset(bool on) override { resetEnabled = on; }
+    void runTimer(bool on) override { timer = on; }
+    void showCountText(int grade, std::u16string_view t) override
+    {
+        boxes[grade - 1] = q(t);
+        log << QStringLiteral("box %1 \"%2\"").arg(grade).arg(q(t));
+    }
+    std::optional<meter::CostTable> readCostTable() override
+    {
+        ++tableReads;
+        return fileTable;
+    }
+    void enableDisplayButton(bool on) override { displayEnabled = on; }
+    void showTarget(std::u16string_view h, std::u16string_view m) override
+    {
+        targetHours = q(h);
+        targetMinutes = q(m);
+    }
+    void showTargetTime(std::u16string_view t) override { targetTime = q(t); }
+    void showTargetTimeLabel(bool visible) override { targetTimeVisible = visible; }
+    void showPlannedCost(std::u16string_view t) override { planned = q(t); }
+    void showAlertColour(meter::AlertColour c) override { alert = c; log << QStringLiteral("alert %1").arg(int(c)); }
+    void selectAlertOff() override { ++alertOffSelections; }
+    void showDisplay() override { ++displayShown; }
+};
+
+// A meter with its view, and the timer as the window runs it: a tick fires
+// only while Timer2 runs.
+struct Rig {
+    FakeView view;
+    meter::Meter meter;
+
+    explicit Rig(const meter::Edition& edition = meter::fullEdition) : meter(edition, view) {}
+
+    void costs(std::initializer_list<std::pair<int, int>> gradeCosts)
+    {
+        meter::CostTable table;
+        for (auto [grade, cost] : gradeCosts)
+            table.cost(grade) = cost;
+        meter.setCostTable(table);
+        view.fileTable = table;
+    }
+    void seconds(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            if (meter.timerRunning())
+                meter.tick();
+    }
+    void type(int grade, const QString& text) { meter.countTextChanged(grade, text.toStdU16String()); }
+    void up(int grade, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            meter.countUp(grade);
+    }
+};
