@@ -1,0 +1,341 @@
+#include "full/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include "costtable/cost_table_file.h"
+#include "ui/app.h"
+#include "ui/controls.h"
+#include "ui/notice.h"
+#include "ui/shape.h"
+#include "ui/twips.h"
+
+namespace full {
+
+namespace {
+
+QString q(std::u16string_view text) { return QString::fromUtf16(text.data(), qsizetype(text.size())); }
+QString q(std::string_view ascii) { return QString::fromLatin1(ascii.data(), qsizetype(ascii.size())); }
+
+const QString gothic = QStringLiteral("ＭＳ Ｐゴシック");
+const QString pMincho = QStringLiteral("ＭＳ Ｐ明朝");
+const QString mincho = QStringLiteral("ＭＳ 明朝");
+const QString rounded = QStringLiteral("ＡＲＰ丸ゴシック体Ｍ");
+const QString pop = QStringLiteral("HG創英角ﾎﾟｯﾌﾟ体");
+const QString western = QStringLiteral("Californian FB");
+
+const QColor panelWhite(0xFF, 0xFF, 0xFF);
+const QColor preTargetYellow(0xFF, 0xFF, 0xC0);
+const QColor targetRed(0xFF, 0xC0, 0xC0);
+
+// The grade rows of this window, grade 1 first: each row's frame and the
+// index of its "人" label in that control array.
+struct GradeRowPlace {
+    const char* frame;
+    int unitIndex;
+};
+constexpr std::array<GradeRowPlace, meter::gradeCount> gradeRowPlaces{{
+    {"Frame1(5)", 5}, {"Frame1(4)", 4}, {"Frame1(3)", 3}, {"Frame1(2)", 2}, {"Frame1(1)", 1},
+    {"Frame1(0)", 0}, {"Frame3", 8},    {"Frame4", 7},    {"Frame5", 6},
+}};
+
+} // namespace
+
+MainWindow::MainWindow(TimerMode timerMode)
+    : QWidget(nullptr,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      meter_(meter::fullEdition, *this), timerMode_(timerMode)
+{
+    build();
+
+    // Timer2 runs from the window's creation, before any Start.
+    timer2_ = new QTimer(this);
+    timer2_->setObjectName(QStringLiteral("Timer2"));
+    timer2_->setInterval(1000);
+    timer2_->setTimerType(Qt::PreciseTimer);
+    connect(timer2_, &QTimer::timeout, this, &MainWindow::fireTimer);
+    if (timerMode_ == TimerMode::Real)
+        timer2_->start();
+
+    load();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::build()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("ミルトア"));
+    setGeometry(ui::twipsRect(1470, 4935, 9780, 6735));
+    setFont(ui::font(QStringLiteral("HG明朝E"), 14.25));
+
+    buildGradeRows();
+    buildCostDisplay();
+    buildTargetFrame();
+    buildButtons();
+    setTabOrder();
+}
+
+void MainWindow::buildGradeRows()
+{
+    for (const meter::Grade& grade : meter::grades) {
+        const int n = grade.number;
+        const GradeRowPlace& place = gradeRowPlaces[n - 1];
+        GradeRow& row = rows_[n - 1];
+
+        auto* frame = ui::frame(this, QString::fromLatin1(place.frame), {120, 120 + (9 - n) * 720, 3735, 735},
+                                QStringLiteral("Grade %1").arg(n), ui::font(gothic, 9));
+        row.title = ui::label(frame, q(grade.titleLabel), {120, 240, 1575, 375}, {}, ui::font(pMincho, 14.25, true));
+        row.title->setWordWrap(false); // a long title is cut at the label's edge
+        ui::label(frame, QStringLiteral("人(%1)").arg(place.unitIndex), {3360, 360, 255, 255}, QStringLiteral("人"),
+                  ui::font(gothic, 9, true));
+        // Grade 6's caption has a trailing blank.
+        row.up = ui::button(frame, q(grade.upButton), {1560, 240, 615, 375},
+                            n == 6 ? QStringLiteral("▲出 ") : QStringLiteral("▲出"), ui::font(gothic, 9));
+        row.down = ui::button(frame, q(grade.downButton), {2160, 240, 615, 375}, QStringLiteral("▽退"),
+                              ui::font(gothic, 9));
+        row.count = ui::textBox(frame, q(grade.countBox), {2880, 240, 495, 375}, QStringLiteral("0"),
+                                ui::font(gothic, 12, true), Qt::AlignRight);
+        ui::setBackground(row.count, QColor(0xFF, 0xC0, 0x80));
+
+        connect(row.up, &QPushButton::clicked, this, [this, n] { meter_.countUp(n); });
+        connect(row.down, &QPushButton::clicked, this, [this, n] { meter_.countDown(n); });
+        // Only the user's edits arrive here: the meter's own writes are silent.
+        connect(row.count, &QLineEdit::textChanged, this,
+                [this, n](const QString& text) { meter_.countTextChanged(n, text.toStdU16String()); });
+    }
+}
+
+void MainWindow::buildCostDisplay()
+{
+    using ui::Fill;
+    ui::label(this, QStringLiteral("taitoru"), {4080, 240, 2175, 375}, QStringLiteral("ただ今の会議の値段"),
+              ui::font(gothic, 12));
+
+    shape1_ = new ui::Shape(this);
+    shape1_->setObjectName(QStringLiteral("Shape1"));
+    shape1_->setGeometry(ui::twipsRect(4080, 600, 5535, 2295));
+    shape1_->setFillColour(panelWhite);
+
+    labbikou_ = ui::label(this, QStringLiteral("Labbikou"), {4200, 840, 4935, 735},
+                          QStringLiteral("出席者数を入力し「開始」を押して下さい。"), ui::font(rounded, 12), Qt::AlignLeft,
+                          Fill::Transparent);
+    labbikou2_ = ui::label(this, QStringLiteral("Labbikou2"), {4200, 1200, 4935, 615}, {},
+                           ui::font(rounded, 9, false, true), Qt::AlignLeft, Fill::Transparent);
+    label3_ = ui::label(this, QStringLiteral("Label3"), {4200, 1560, 5370, 1425}, QStringLiteral("0円"),
+                        ui::font(gothic, 60, true), Qt::AlignRight, Fill::Transparent);
+    label3_->setWordWrap(false);
+    ui::label(this, QStringLiteral("Label2(0)"), {4200, 3000, 1215, 255}, QStringLiteral("経過時間"),
+              ui::font(gothic, 12));
+    timelab_ = ui::label(this, QStringLiteral("timelab"), {5280, 3240, 3735, 615}, {}, ui::font(gothic, 21.75, true),
+                         Qt::AlignRight);
+    timelab_->setWordWrap(false);
+}
+
+void MainWindow::buildTargetFrame()
+{
+    using ui::Fill;
+    auto* frame = ui::frame(this, QStringLiteral("Frame2"), {4080, 3960, 5535, 1215}, QStringLiteral("目標時間設定"),
+                            ui::font(mincho, 11.25));
+
+    // Created first so that it lies behind its neighbours.
+    ui::label(frame, QStringLiteral("mokutimelab"), {3480, 240, 495, 375}, {}, ui::font(pMincho, 14.25),
+              Qt::AlignRight);
+    ui::label(frame, QStringLiteral("Label8"), {360, 480, 615, 255}, QStringLiteral("Alert"), ui::font(western, 9.75));
+    mjikanlab_ = ui::label(frame, QStringLiteral("mjikanlab"), {3000, 360, 495, 375}, QStringLiteral("0"),
+                           ui::font(gothic, 12), Qt::AlignRight);
+    ui::label(frame, QStringLiteral("Label9"), {3600, 480, 495, 255}, QStringLiteral("時間"), ui::font(mincho, 12));
+    mfunlab_ = ui::label(frame, QStringLiteral("mfunlab"), {4200, 360, 495, 375}, QStringLiteral("0"),
+                         ui::font(gothic, 12), Qt::AlignRight);
+    ui::label(frame, QStringLiteral("Label11"), {4800, 480, 375, 255}, QStringLiteral("分"), ui::font(mincho, 12));
+    ui::label(frame, QStringLiteral("Label7"), {2280, 840, 1215, 255}, QStringLiteral("予定コスト"),
+              ui::font(mincho, 12));
+    ycoslab_ = ui::label(frame, QStringLiteral("ycoslab"), {3480, 840, 1575, 375}, QStringLiteral("0円"),
+                         ui::font(pMincho, 14.25, true), Qt::AlignRight, Fill::Transparent);
+    ycoslab_->setWordWrap(false);
+    for (QLabel* target : {mjikanlab_, mfunlab_}) {
+        ui::setBackground(target, QColor(0xFF, 0xE0, 0xC0));
+        ui::setSingleBorder(target);
+        target->setWordWrap(false);
+    }
+
+    alon_ = ui::option(frame, QStringLiteral("alon"), {1080, 360, 615, 255}, QStringLiteral("on"),
+                       ui::font(western, 9.75));
+    aloff_ = ui::option(frame, QStringLiteral("aloff"), {1080, 600, 615, 285}, QStringLiteral("off"),
+                        ui::font(western, 9.75));
+    aloff_->setChecked(true);
+    mokuupcom_ = ui::button(frame, QStringLiteral("mokuupcom"), {2280, 240, 495, 255}, QStringLiteral("▲"),
+                            ui::font(pop, 9.75));
+    mokudowncom_ = ui::button(frame, QStringLiteral("mokudowncom"), {2280, 480, 495, 255}, QStringLiteral("▽"),
+                              ui::font(pop, 9.75));
+
+    connect(mokuupcom_, &QPushButton::clicked, this, [this] { meter_.targetUp(); });
+    connect(mokudowncom_, &QPushButton::clicked, this, [this] { meter_.targetDown(); });
+    connect(alon_, &QRadioButton::clicked, this, [this] { meter_.selectAlert(true); });
+    connect(aloff_, &QRadioButton::clicked, this, [this] { meter_.selectAlert(false); });
+}
+
+void MainWindow::buildButtons()
+{
+    command2_ = ui::button(this, QStringLiteral("Command2"), {8160, 240, 1455, 285}, QStringLiteral("属性データ変更"),
+                           ui::font(gothic, 9));
+    command3_ = ui::button(this, QStringLiteral("Command3"), {4080, 5640, 3015, 735}, QStringLiteral("開始"),
+                           ui::font(gothic, 18, true));
+    command1_ = ui::button(this, QStringLiteral("Command1"), {7200, 5640, 1335, 735}, QStringLiteral("リセット"),
+                           ui::font(gothic, 18, true));
+    bigcom_ = ui::button(this, QStringLiteral("bigcom"), {8760, 5640, 855, 735}, QStringLiteral("大画面表示"),
+                         ui::font(pop, 9.75));
+    command3_->setEnabled(false);
+    command1_->setEnabled(false);
+    bigcom_->setEnabled(false);
+
+    connect(command3_, &QPushButton::clicked, this, [this] { meter_.pressStart(); });
+    connect(command1_, &QPushButton::clicked, this, [this] { meter_.pressReset(); });
+}
+
+void MainWindow::setTabOrder()
+{
+    QList<QWidget*> order;
+    for (int n = 9; n >= 1; --n)
+        order << rows_[n - 1].up << rows_[n - 1].down;
+    order << mokuupcom_ << mokudowncom_ << alon_ << aloff_ << command3_ << bigcom_ << command2_ << command1_;
+    for (int n = 1; n <= 9; ++n)
+        order << rows_[n - 1].count;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void MainWindow::load()
+{
+    const QString path = costtable::costTablePath();
+    costtable::installDefaultCostTable(path); // first start: the shipped table
+    const auto result = costtable::readCostTable(path);
+    if (!result.table) {
+        // Titles stay blank and costs 0; the notice says why.
+        showFileError(result.error.message);
+        return;
+    }
+    meter_.setCostTable(*result.table);
+    for (const meter::Grade& grade : meter::grades) {
+        const QString title = QString::fromStdU16String(result.table->title(grade.number));
+        rows_[grade.number - 1].title->setText(title);
+        rows_[grade.number - 1].title->setToolTip(title);
+    }
+}
+
+void MainWindow::showFileError(const QString& message)
+{
+    ui::showNotice(this, QStringLiteral("ミルトア"), message);
+}
+
+void MainWindow::fireTimer() { meter_.tick(); }
+
+QList<QPair<QString, QWidget*>> MainWindow::windows()
+{
+    return {{QStringLiteral("Form1"), this},
+            {QStringLiteral("Form2"), nullptr},
+            {QStringLiteral("Form3"), nullptr},
+            {QStringLiteral("Form4"), nullptr}};
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        rows_[8].up->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // Closing the main window ends the program at once, with all its windows;
+    // nothing is asked and nothing is kept.
+    event->accept();
+    if (timer2_)
+        timer2_->stop();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this)
+            window->hide();
+    emit ended();
+    QCoreApplication::quit();
+}
+
+// --- what the meter shows ------------------------------------------------
+
+void MainWindow::showCost(std::u16string_view text) { label3_->setText(q(text)); }
+
+void MainWindow::showTime(std::u16string_view text) { timelab_->setText(q(text)); }
+
+void MainWindow::showStatus(const meter::StatusText& status)
+{
+    labbikou_->setText(q(status.line1));
+    labbikou2_->setText(q(status.line2));
+}
+
+void MainWindow::showStartCaption(std::u16string_view caption) { command3_->setText(q(caption)); }
+
+void MainWindow::enableStart(bool enabled) { command3_->setEnabled(enabled); }
+
+void MainWindow::enableReset(bool enabled) { command1_->setEnabled(enabled); }
+
+void MainWindow::runTimer(bool running)
+{
+    if (timerMode_ == TimerMode::Manual)
+        return; // the meter keeps the state; only the runner fires ticks
+    // Switching on a timer that runs keeps its rhythm.
+    if (running && !timer2_->isActive())
+        timer2_->start();
+    else if (!running)
+        timer2_->stop();
+}
+
+void MainWindow::showCountText(int grade, std::u16string_view text)
+{
+    QLineEdit* box = rows_[grade - 1].count;
+    const QSignalBlocker silent(box);
+    box->setText(q(text));
+}
+
+std::optional<meter::CostTable> MainWindow::readCostTable()
+{
+    auto result = costtable::readCostTable(costtable::costTablePath());
+    if (!result.table)
+        showFileError(result.error.message + QStringLiteral("\n前回読み込んだ人件費のまま積算を続けます。"));
+    return result.table;
+}
+
+void MainWindow::enableDisplayButton(bool enabled) { bigcom_->setEnabled(enabled); }
+
+void MainWindow::showTarget(std::u16string_view hours, std::u16string_view minutes)
+{
+    mfunlab_->setText(q(minutes));
+    mjikanlab_->setText(q(hours));
+}
+
+void MainWindow::showTargetTime(std::u16string_view) {}
+
+void MainWindow::showTargetTimeLabel(bool) {}
+
+void MainWindow::showPlannedCost(std::u16string_view text) { ycoslab_->setText(q(text)); }
+
+void MainWindow::showAlertColour(meter::AlertColour colour)
+{
+    switch (colour) {
+    case meter::AlertColour::Default: shape1_->setFillColour(panelWhite); break;
+    case meter::AlertColour::PreTarget: shape1_->setFillColour(preTargetYellow); break;
+    case meter::AlertColour::Target: shape1_->setFillColour(targetRed); break;
+    }
+}
+
+void MainWindow::selectAlertOff() { aloff_->setChecked(true); }
+
+} // namespace full
