@@ -1,0 +1,390 @@
+#include "costtable/cost_table_file.h"
+
+#include "costtable/cp932.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace costtable {
+namespace {
+
+constexpr int kGrades = 9;
+constexpr int kItems = 2 * kGrades;
+
+// ---------------------------------------------------------------- messages
+
+QString shownPath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Item text as shown inside 「」 in a message: decoded when possible, and
+// shortened so a huge item does not swamp the message.
+QString shownText(std::string_view bytes)
+{
+    constexpr qsizetype kMaxShown = 40;
+    QString text;
+    if (auto decoded = decodeCp932(bytes))
+        text = QString::fromStdU16String(*decoded);
+    else
+        text = QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    if (text.size() > kMaxShown)
+        text = text.left(kMaxShown) + u'…';
+    return text;
+}
+
+FileError readError(ErrorKind kind, int grade, const QString& path, const QString& detail)
+{
+    return {kind, grade,
+            QStringLiteral("コスト表ファイル「%1」を読み込めません。%2").arg(shownPath(path), detail)};
+}
+
+FileError writeError(ErrorKind kind, int grade, const QString& path, const QString& detail)
+{
+    return {kind, grade,
+            QStringLiteral("コスト表ファイル「%1」に保存できません。%2").arg(shownPath(path), detail)};
+}
+
+// ---------------------------------------------------------------- reading
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool isLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+std::string_view trimBlanks(std::string_view s)
+{
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+struct Item {
+    std::string_view text; // between the quotes, or the bare text without surrounding blanks
+    bool quoted = false;
+    bool endsAtEnd = false; // a bare item that ran into the end of the data
+};
+
+// Splits the data into at most 18 items. Code page 932 never uses the bytes
+// of ',', '"', CR, LF, space or tab inside a double-byte character, so the
+// split can work on raw bytes.
+std::vector<Item> splitItems(std::string_view data)
+{
+    std::vector<Item> items;
+    const std::size_t n = data.size();
+    std::size_t p = 0;
+    while (items.size() < std::size_t(kItems)) {
+        // Blanks and line ends in front of an item belong to no item: a line
+        // end right after a separator or another line end is not an item.
+        while (p < n && (isBlank(data[p]) || isLineEnd(data[p])))
+            ++p;
+        if (p >= n)
+            break;
+
+        Item item;
+        if (data[p] == '"') {
+            const std::size_t close = data.find('"', p + 1);
+            if (close == std::string_view::npos)
+                break; // an unclosed quote runs to the end: no further items
+            item.text = data.substr(p + 1, close - p - 1);
+            item.quoted = true;
+            // Whatever stands between the closing quote and the separator
+            // is ignored.
+            p = close + 1;
+            while (p < n && data[p] != ',' && !isLineEnd(data[p]))
+                ++p;
+        } else {
+            const std::size_t start = p;
+            while (p < n && data[p] != ',' && !isLineEnd(data[p]))
+                ++p;
+            item.text = trimBlanks(data.substr(start, p - start));
+            item.endsAtEnd = p >= n;
+        }
+        if (p < n && data[p] == ',')
+            ++p; // a line end is left for the skip at the top of the loop
+        items.push_back(item);
+    }
+    return items;
+}
+
+enum class CostParse { Ok, NotInteger, OutOfRange };
+
+CostParse parseCost(const Item& item, std::int32_t* value)
+{
+    if (item.quoted)
+        return CostParse::NotInteger;
+    std::string_view s = item.text;
+    const bool negative = !s.empty() && s.front() == '-';
+    if (negative)
+        s.remove_prefix(1);
+    if (s.empty())
+        return CostParse::NotInteger;
+    // 2147483648 is the magnitude of the smallest value; anything above it
+    // is out of range whatever the sign, so accumulation stops there.
+    constexpr std::int64_t kLimit = std::int64_t(1) << 31;
+    std::int64_t magnitude = 0;
+    bool tooLarge = false;
+    for (char c : s) {
+        if (c < '0' || c > '9')
+            return CostParse::NotInteger;
+        if (!tooLarge) {
+            magnitude = magnitude * 10 + (c - '0');
+            tooLarge = magnitude > kLimit;
+        }
+    }
+    if (tooLarge || (!negative && magnitude == kLimit))
+        return CostParse::OutOfRange;
+    *value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+    return CostParse::Ok;
+}
+
+// truncated: data holds only the first kMaxReadBytes of a larger file.
+ReadResult parseItems(std::string_view data, bool truncated, const QString& path)
+{
+    std::vector<Item> items = splitItems(data);
+    // A bare last item that ran into the cut may be incomplete.
+    if (truncated && !items.empty() && items.back().endsAtEnd)
+        items.pop_back();
+
+    ReadResult result;
+    if (items.size() < std::size_t(kItems)) {
+        const QString count = QString::number(items.size());
+        result.error = readError(
+            ErrorKind::TooFewItems, 0, path,
+            truncated ? QStringLiteral("項目が 18 個必要ですが、先頭 16 MiB の中に %1 個しかありません。").arg(count)
+                      : QStringLiteral("項目が 18 個必要ですが、%1 個しかありません。").arg(count));
+        return result;
+    }
+
+    meter::CostTable table;
+    // Items 1-9 are the titles of grades 9..1, items 10-18 their costs.
+    for (int i = 0; i < kGrades; ++i) {
+        const int grade = kGrades - i;
+        auto title = decodeCp932(items[i].text);
+        if (!title) {
+            result.error = readError(
+                ErrorKind::BadTitleBytes, grade, path,
+                QStringLiteral("Grade %1 の役職名にコードページ 932（シフト JIS）として読めないバイトがあります。")
+                    .arg(grade));
+            return result;
+        }
+        table.title(grade) = std::move(*title);
+    }
+    for (int i = 0; i < kGrades; ++i) {
+        const int grade = kGrades - i;
+        const Item& item = items[kGrades + i];
+        switch (parseCost(item, &table.cost(grade))) {
+        case CostParse::Ok:
+            break;
+        case CostParse::NotInteger: {
+            const QString shown = item.quoted ? u'"' + shownText(item.text) + u'"' : shownText(item.text);
+            result.error = readError(
+                ErrorKind::BadCost, grade, path,
+                shown.isEmpty() ? QStringLiteral("Grade %1 の人件費が空です。").arg(grade)
+                                : QStringLiteral("Grade %1 の人件費「%2」が整数ではありません。")
+                                      .arg(QString::number(grade), shown));
+            return result;
+        }
+        case CostParse::OutOfRange:
+            result.error = readError(
+                ErrorKind::CostOutOfRange, grade, path,
+                QStringLiteral("Grade %1 の人件費「%2」が範囲（-2147483648～2147483647）を超えています。")
+                    .arg(QString::number(grade), shownText(item.text)));
+            return result;
+        }
+    }
+    result.table = std::move(table);
+    return result;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- public
+
+QString costTablePath()
+{
+#ifdef Q_OS_WIN
+    return QString::fromUtf16(u"c:\\program files\\\u30DF\u30EB\u30C8\u30A2\\dmr.txt");
+#else
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/miltoa/dmr.txt");
+#endif
+}
+
+ReadResult parseCostTable(QByteArrayView bytes, const QString& pathForMessages)
+{
+    return parseItems(std::string_view(bytes.data(), std::size_t(bytes.size())), false, pathForMessages);
+}
+
+ReadResult readCostTable(const QString& path)
+{
+    ReadResult result;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        result.error = readError(ErrorKind::CannotOpen, 0, path, QStringLiteral("ファイルがありません。"));
+        return result;
+    }
+    if (info.isDir()) {
+        result.error = readError(ErrorKind::CannotOpen, 0, path,
+                                 QStringLiteral("ファイルではなくフォルダーです。"));
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = readError(ErrorKind::CannotOpen, 0, path,
+                                 QStringLiteral("ファイルを開けません（%1）。").arg(file.errorString()));
+        return result;
+    }
+    // One byte more than the limit tells whether the file goes on past it.
+    QByteArray data = file.read(kMaxReadBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        result.error = readError(ErrorKind::CannotOpen, 0, path,
+                                 QStringLiteral("ファイルを読み込めません（%1）。").arg(file.errorString()));
+        return result;
+    }
+    file.close();
+    const bool truncated = data.size() > kMaxReadBytes;
+    if (truncated)
+        data.truncate(kMaxReadBytes);
+    return parseItems(std::string_view(data.constData(), std::size_t(data.size())), truncated, path);
+}
+
+QByteArray formatCostTable(const meter::CostTable& table, FileError* error, const QString& pathForMessages)
+{
+    QByteArray out;
+    out.reserve(2 * kGrades * 16);
+    for (int grade = kGrades; grade >= 1; --grade) {
+        const std::u16string& title = table.title(grade);
+        const QString shownTitle = QString::fromStdU16String(title);
+        if (title.find(u'"') != std::u16string::npos) {
+            if (error)
+                *error = writeError(ErrorKind::QuoteInTitle, grade, pathForMessages,
+                                    QStringLiteral("Grade %1 の役職名「%2」に「\"」は使えません。")
+                                        .arg(QString::number(grade), shownTitle));
+            return {};
+        }
+        std::size_t badIndex = 0;
+        const auto encoded = encodeCp932(title, &badIndex);
+        if (!encoded) {
+            // Show the whole character, both halves of a surrogate pair.
+            qsizetype length = 1;
+            if (QChar::isHighSurrogate(title[badIndex]) && badIndex + 1 < title.size()
+                && QChar::isLowSurrogate(title[badIndex + 1]))
+                length = 2;
+            const QString badChar = shownTitle.mid(qsizetype(badIndex), length);
+            if (error)
+                *error = writeError(ErrorKind::CannotEncodeTitle, grade, pathForMessages,
+                                    QStringLiteral("Grade %1 の役職名「%2」に保存できない文字「%3」があります。")
+                                        .arg(QString::number(grade), shownTitle, badChar));
+            return {};
+        }
+        out += '"';
+        out.append(encoded->data(), qsizetype(encoded->size()));
+        out += "\",";
+    }
+    for (int grade = kGrades; grade >= 1; --grade) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, table.cost(grade)).ptr;
+        out.append(digits, end - digits);
+        out += grade > 1 ? "," : "\r\n";
+    }
+    if (error)
+        *error = {};
+    return out;
+}
+
+FileError writeCostTable(const QString& path, const meter::CostTable& table)
+{
+    FileError error;
+    const QByteArray bytes = formatCostTable(table, &error, path);
+    if (error)
+        return error;
+
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return writeError(ErrorKind::CannotWrite, 0, path,
+                          QStringLiteral("フォルダー「%1」を作れません。").arg(shownPath(folder)));
+
+    // QSaveFile writes to a temporary file in the same folder and renames it
+    // over the old file on commit(); until then the old file is untouched.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return writeError(ErrorKind::CannotWrite, 0, path,
+                          QStringLiteral("ファイルを作れません（%1）。").arg(file.errorString()));
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return writeError(ErrorKind::CannotWrite, 0, path,
+                          QStringLiteral("書き込みに失敗しました（%1）。").arg(reason));
+    }
+    if (!file.commit())
+        return writeError(ErrorKind::CannotWrite, 0, path,
+                          QStringLiteral("ファイルを置き換えられません（%1）。").arg(file.errorString()));
+    return {};
+}
+
+QByteArray defaultCostTableBytes()
+{
+    QFile resource(QStringLiteral(":/costtable/default-dmr.txt"));
+    if (!resource.open(QIODevice::ReadOnly))
+        return {};
+    return resource.readAll();
+}
+
+InstallResult installDefaultCostTable(const QString& path)
+{
+    InstallResult result;
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink())
+        return result; // something is there already: leave it alone
+
+    auto fail = [&](const QString& detail) {
+        result.error.kind = ErrorKind::CannotWrite;
+        result.error.message =
+            QStringLiteral("既定のコスト表をコスト表ファイル「%1」として置けません。%2").arg(shownPath(path), detail);
+        return result;
+    };
+
+    const QByteArray bytes = defaultCostTableBytes();
+    if (bytes.isEmpty())
+        return fail(QStringLiteral("プログラムに既定のコスト表が入っていません。"));
+
+    const QString folder = info.absolutePath();
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("フォルダー「%1」を作れません。").arg(shownPath(folder)));
+
+    // Write a temporary file beside the target, then rename it into place.
+    // The rename refuses to replace a file, so one that appears meanwhile
+    // is kept, and a half-written default never stands at the path.
+    QTemporaryFile temporary(folder + u'/' + info.fileName() + QStringLiteral(".XXXXXX"));
+    if (!temporary.open())
+        return fail(QStringLiteral("一時ファイルを作れません（%1）。").arg(temporary.errorString()));
+    if (temporary.write(bytes) != bytes.size() || !temporary.flush())
+        return fail(QStringLiteral("書き込みに失敗しました（%1）。").arg(temporary.errorString()));
+    if (!temporary.rename(path)) {
+        if (QFileInfo::exists(path))
+            return result; // another process put a file there first
+        return fail(QStringLiteral("ファイルを置けません（%1）。").arg(temporary.errorString()));
+    }
+    temporary.setAutoRemove(false);
+    result.installed = true;
+    return result;
+}
+
+} // namespace costtable

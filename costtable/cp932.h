@@ -1,0 +1,29 @@
+#pragma once
+
+// Windows code page 932 (the Microsoft variant of Shift_JIS) <-> UTF-16.
+//
+// The cost table file keeps its job titles in code page 932. Conversion goes
+// through glibc's iconv under the name "CP932", which follows Microsoft's
+// mapping table (NEC and IBM extensions, 0x5C as the backslash, the full-width
+// tilde U+FF5E at 81 60, and so on). "SHIFT_JIS" in iconv is a different
+// mapping and must not be used for this file.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace costtable {
+
+// Decodes code page 932 bytes. Returns nullopt when the bytes are not valid
+// code page 932 (an unassigned byte such as 0x80 or 0xA0, a lead byte with a
+// bad trail byte, or a lead byte cut off by the end of the input).
+std::optional<std::u16string> decodeCp932(std::string_view bytes);
+
+// Encodes UTF-16 text to code page 932. Returns nullopt when the text holds a
+// character that code page 932 cannot represent (no '?' is ever substituted);
+// then *badIndex, when given, receives the index in UTF-16 units of the first
+// such character. A lone surrogate counts as such a character.
+std::optional<std::string> encodeCp932(std::u16string_view text, std::size_t* badIndex = nullptr);
+
+} // namespace costtable

@@ -1,0 +1,160 @@
+// Where the cost table file lives, the default table shipped with the
+// program, and putting that default in place on first start.
+
+#include "support.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using costtable::ErrorKind;
+
+namespace {
+
+// "役員","本部長","部長","次長","課長","係長","主任","一般社員","新入社員",
+// 200,150,120,105,90,75,65,55,45 CR LF
+const QByteArray kDefaultHex =
+    "2296f088f5222c22967b959492b7222c22959492b7222c228e9f92b7222c2289db92b7222c228c5792b7222c22"
+    "8ee59443222c2288ea94ca8ed088f5222c22905693fc8ed088f5222c3230302c3135302c3132302c3130352c39"
+    "302c37352c36352c35352c34350d0a";
+
+} // namespace
+
+class TestLocation : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void pathFollowsXdgDataHome();
+    void pathWithoutXdgDataHome();
+    void defaultBytes();
+    void defaultTable();
+    void installWhenMissing();
+    void installNeverReplaces_data();
+    void installNeverReplaces();
+    void installCannotCreateFolder();
+    void firstStart();
+
+private:
+    QTemporaryDir home_;
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestLocation::initTestCase()
+{
+    // Before anything looks up a path: keep everything inside a temporary home.
+    QVERIFY(home_.isValid());
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(u"data"_s)));
+}
+
+void TestLocation::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void TestLocation::pathFollowsXdgDataHome()
+{
+    const QString data = dir_->filePath(u"xdg data"_s);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    QCOMPARE(costtable::costTablePath(), data + u"/miltoa/dmr.txt"_s);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(u"data"_s)));
+}
+
+void TestLocation::pathWithoutXdgDataHome()
+{
+    qunsetenv("XDG_DATA_HOME");
+    const QString path = costtable::costTablePath();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(u"data"_s)));
+    QCOMPARE(path, home_.path() + u"/.local/share/miltoa/dmr.txt"_s);
+}
+
+void TestLocation::defaultBytes()
+{
+    QCOMPARE(costtable::defaultCostTableBytes(), QByteArray::fromHex(kDefaultHex));
+}
+
+void TestLocation::defaultTable()
+{
+    const costtable::ReadResult result =
+        costtable::parseCostTable(costtable::defaultCostTableBytes(), u"default"_s);
+    QVERIFY2(!result.error, qPrintable(result.error.message));
+    QCOMPARE(support::titlesInFileOrder(*result.table),
+             QStringList({u"役員"_s, u"本部長"_s, u"部長"_s, u"次長"_s, u"課長"_s, u"係長"_s, u"主任"_s,
+                          u"一般社員"_s, u"新入社員"_s}));
+    QCOMPARE(support::costsInFileOrder(*result.table), QList<int>({200, 150, 120, 105, 90, 75, 65, 55, 45}));
+}
+
+void TestLocation::installWhenMissing()
+{
+    const QString folder = dir_->filePath(u"new/miltoa"_s);
+    const QString path = folder + u"/dmr.txt"_s;
+    const costtable::InstallResult result = costtable::installDefaultCostTable(path);
+    QVERIFY2(!result.error, qPrintable(result.error.message));
+    QVERIFY(result.installed);
+    QCOMPARE(support::fileBytes(path), QByteArray::fromHex(kDefaultHex));
+    QCOMPARE(support::folderEntries(folder), QStringList{u"dmr.txt"_s});
+
+    // Once there, a second install leaves it alone.
+    const costtable::InstallResult again = costtable::installDefaultCostTable(path);
+    QVERIFY(!again.installed);
+    QVERIFY(!again.error);
+}
+
+void TestLocation::installNeverReplaces_data()
+{
+    QTest::addColumn<QByteArray>("existing");
+
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("bad file") << QByteArray("\"A\",\x80\r\n");
+    QTest::newRow("a user's table") << QByteArray::fromHex("22222c22222c22222c22222c22222c22222c22222c22222c22222c"
+                                                           "312c322c332c342c352c362c372c382c390d0a");
+}
+
+void TestLocation::installNeverReplaces()
+{
+    QFETCH(QByteArray, existing);
+    const QString path = dir_->filePath(u"dmr.txt"_s);
+    QVERIFY(support::putFile(path, existing));
+
+    const costtable::InstallResult result = costtable::installDefaultCostTable(path);
+    QVERIFY(!result.installed);
+    QVERIFY2(!result.error, qPrintable(result.error.message));
+    QCOMPARE(support::fileBytes(path), existing);
+    QCOMPARE(support::folderEntries(dir_->path()), QStringList{u"dmr.txt"_s});
+}
+
+void TestLocation::installCannotCreateFolder()
+{
+    const QString blocker = dir_->filePath(u"blocker"_s);
+    QVERIFY(support::putFile(blocker, "keep"));
+    const QString path = blocker + u"/miltoa/dmr.txt"_s;
+
+    const costtable::InstallResult result = costtable::installDefaultCostTable(path);
+    QVERIFY(!result.installed);
+    QCOMPARE(result.error.kind, ErrorKind::CannotWrite);
+    QVERIFY2(result.error.message.contains(path), qPrintable(result.error.message));
+    QCOMPARE(support::fileBytes(blocker), QByteArray("keep"));
+}
+
+void TestLocation::firstStart()
+{
+    // The path, install and read together, as the program does on start.
+    const QString data = dir_->filePath(u"data"_s);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    const QString path = costtable::costTablePath();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(u"data"_s)));
+    QVERIFY(path.startsWith(data));
+    QVERIFY(!QFileInfo::exists(path));
+
+    QVERIFY(costtable::installDefaultCostTable(path).installed);
+    const costtable::ReadResult read = costtable::readCostTable(path);
+    QVERIFY2(!read.error, qPrintable(read.error.message));
+    QCOMPARE(read.table->title(9), std::u16string(u"役員"));
+    QCOMPARE(read.table->cost(1), 45);
+}
+
+QTEST_GUILESS_MAIN(TestLocation)
+#include "tst_location.moc"

@@ -1,0 +1,270 @@
+#include "tools/scenario/runner.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+#include "full/main_window.h"
+#include "tools/scenario/inspect.h"
+
+namespace scenario {
+
+namespace {
+
+class FullProgram final : public Program {
+public:
+    FullProgram() : form1_(new full::MainWindow(full::TimerMode::Manual))
+    {
+        QObject::connect(form1_, &full::MainWindow::ended, [this] { ended_ = true; });
+        form1_->show();
+        form1_->activateWindow();
+    }
+    ~FullProgram() override { delete form1_; }
+
+    QList<QPair<QString, QWidget*>> windows() override
+    {
+        if (!form1_)
+            return {};
+        return form1_->windows();
+    }
+    bool timerRunning() const override { return form1_ && form1_->timerRunning(); }
+    void fireTimer() override { form1_->fireTimer(); }
+    bool ended() const override { return ended_; }
+
+private:
+    QPointer<full::MainWindow> form1_;
+    bool ended_ = false;
+};
+
+bool parseCount(const QString& text, int& count)
+{
+    bool ok = false;
+    count = text.toInt(&ok);
+    return ok && count >= 0 && !text.startsWith(u'+');
+}
+
+// Lets the windows settle after an event: posted events, deferred deletes.
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+void typeCharacter(QWidget* target, const QString& character)
+{
+    const QChar c = character.at(0);
+    if (character.size() == 1 && c.unicode() > 0x20 && c.unicode() < 0x7F)
+        QTest::keyClick(target, char(c.unicode()));
+    else if (character == QStringLiteral(" "))
+        QTest::keyClick(target, Qt::Key_Space);
+    else
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, character, Qt::NoModifier);
+}
+
+} // namespace
+
+std::unique_ptr<Program> startProgram(const QString& edition)
+{
+    if (edition == QStringLiteral("full")) {
+        auto program = std::make_unique<FullProgram>();
+        settle();
+        return program;
+    }
+    return nullptr;
+}
+
+QStringList editions() { return {QStringLiteral("full")}; }
+
+QWidget* Runner::window(const QString& name)
+{
+    for (const auto& [windowName, widget] : program_.windows())
+        if (windowName == name)
+            return widget;
+    return nullptr;
+}
+
+bool Runner::windowNamed(const QString& name) const
+{
+    for (const auto& entry : program_.windows())
+        if (entry.first == name)
+            return true;
+    return false;
+}
+
+QWidget* Runner::shownControl(const QString& qualified, QStringList& out, bool& unparsable, QString& why)
+{
+    const qsizetype dot = qualified.indexOf(u'.');
+    if (dot <= 0 || dot == qualified.size() - 1) {
+        unparsable = true;
+        why = QStringLiteral("expected Window.control, got \"%1\"").arg(qualified);
+        return nullptr;
+    }
+    const QString windowName = qualified.left(dot);
+    if (!windowNamed(windowName)) {
+        unparsable = true;
+        why = QStringLiteral("no window %1").arg(windowName);
+        return nullptr;
+    }
+    QWidget* w = window(windowName);
+    if (!w || !w->isVisible()) {
+        out << QStringLiteral("! not shown: ") + qualified;
+        return nullptr;
+    }
+    auto* widget = qobject_cast<QWidget*>(control(w, qualified.mid(dot + 1)));
+    if (!widget) {
+        unparsable = true;
+        why = QStringLiteral("no control %1").arg(qualified);
+        return nullptr;
+    }
+    if (!widget->isVisible()) {
+        out << QStringLiteral("! not shown: ") + qualified;
+        return nullptr;
+    }
+    return widget;
+}
+
+Runner::Outcome Runner::run(const QString& line, int lineNumber, QStringList& out)
+{
+    auto unparsable = [&](const QString& why) {
+        out << QStringLiteral("! line %1: %2").arg(lineNumber).arg(why);
+        return Outcome::Unparsable;
+    };
+
+    if (line.trimmed().isEmpty() || line.startsWith(u'#'))
+        return Outcome::Ok;
+
+    const qsizetype space = line.indexOf(u' ');
+    const QString command = space < 0 ? line : line.left(space);
+    const QString rest = space < 0 ? QString() : line.mid(space + 1);
+    const bool hasRest = space >= 0;
+
+    bool bad = false;
+    QString why;
+
+    if (command == QStringLiteral("click")) {
+        if (!hasRest || rest.contains(u' '))
+            return unparsable(QStringLiteral("click takes one control"));
+        QWidget* widget = shownControl(rest, out, bad, why);
+        if (bad)
+            return unparsable(why);
+        if (widget)
+            QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    } else if (command == QStringLiteral("type") || command == QStringLiteral("replace")) {
+        if (!hasRest)
+            return unparsable(command + QStringLiteral(" takes a box and a text"));
+        const qsizetype gap = rest.indexOf(u' ');
+        const QString name = gap < 0 ? rest : rest.left(gap);
+        const QString text = gap < 0 ? QString() : rest.mid(gap + 1);
+        QWidget* widget = shownControl(name, out, bad, why);
+        if (bad)
+            return unparsable(why);
+        if (widget) {
+            auto* box = qobject_cast<QLineEdit*>(widget);
+            if (!box)
+                return unparsable(name + QStringLiteral(" is not a text box"));
+            box->setFocus(Qt::MouseFocusReason);
+            if (command == QStringLiteral("type")) {
+                box->end(false);
+                for (char32_t c : text.toUcs4())
+                    typeCharacter(box, QString::fromUcs4(&c, 1));
+            } else {
+                box->selectAll();
+                if (text.isEmpty())
+                    QTest::keyClick(box, Qt::Key_Delete);
+                else
+                    box->insert(text); // one edit, as pasting over the selection
+            }
+        }
+    } else if (command == QStringLiteral("backspace")) {
+        if (!hasRest)
+            return unparsable(QStringLiteral("backspace takes a box"));
+        const QStringList words = rest.split(u' ');
+        int count = 1;
+        if (words.size() > 2 || (words.size() == 2 && !parseCount(words[1], count)))
+            return unparsable(QStringLiteral("backspace takes a box and a count"));
+        QWidget* widget = shownControl(words[0], out, bad, why);
+        if (bad)
+            return unparsable(why);
+        if (widget) {
+            auto* box = qobject_cast<QLineEdit*>(widget);
+            if (!box)
+                return unparsable(words[0] + QStringLiteral(" is not a text box"));
+            box->setFocus(Qt::MouseFocusReason);
+            box->end(false);
+            for (int i = 0; i < count; ++i)
+                QTest::keyClick(box, Qt::Key_Backspace);
+        }
+    } else if (command == QStringLiteral("press")) {
+        static const QHash<QString, Qt::Key> keys{{QStringLiteral("Tab"), Qt::Key_Tab},
+                                                  {QStringLiteral("Space"), Qt::Key_Space},
+                                                  {QStringLiteral("Return"), Qt::Key_Return},
+                                                  {QStringLiteral("Escape"), Qt::Key_Escape},
+                                                  {QStringLiteral("Backspace"), Qt::Key_Backspace}};
+        if (!keys.contains(rest))
+            return unparsable(QStringLiteral("press takes Tab, Space, Return, Escape or Backspace"));
+        QWidget* target = QApplication::focusWidget();
+        if (!target)
+            target = QApplication::activeWindow();
+        if (target) {
+            const Qt::Key key = keys.value(rest);
+            if (key == Qt::Key_Space)
+                QTest::keyClick(target, Qt::Key_Space, Qt::NoModifier);
+            else
+                QTest::keyClick(target, key);
+        }
+    } else if (command == QStringLiteral("tick")) {
+        int count = 1;
+        if (hasRest && !parseCount(rest, count))
+            return unparsable(QStringLiteral("tick takes a number of seconds"));
+        for (int i = 0; i < count; ++i)
+            if (program_.timerRunning())
+                program_.fireTimer();
+    } else if (command == QStringLiteral("close")) {
+        if (!hasRest || !windowNamed(rest))
+            return unparsable(QStringLiteral("close takes a window"));
+        QWidget* w = window(rest);
+        if (!w || !w->isVisible()) {
+            out << QStringLiteral("! not shown: ") + rest;
+        } else {
+            w->close();
+            settle();
+            if (program_.ended()) {
+                out << QStringLiteral("ended");
+                return Outcome::Ended;
+            }
+        }
+    } else if (command == QStringLiteral("dump") || command == QStringLiteral("layout")) {
+        if (hasRest && !windowNamed(rest))
+            return unparsable(QStringLiteral("no window %1").arg(rest));
+        for (const auto& [name, widget] : program_.windows()) {
+            if (hasRest && name != rest)
+                continue;
+            out << (command == QStringLiteral("dump") ? dumpWindow(name, widget) : layoutWindow(name, widget));
+        }
+    } else if (command == QStringLiteral("focus")) {
+        if (hasRest)
+            return unparsable(QStringLiteral("focus takes nothing"));
+        QString focus = QStringLiteral("-");
+        if (QWidget* f = QApplication::focusWidget()) {
+            for (const auto& [name, widget] : program_.windows()) {
+                if (!widget || f->window() != widget)
+                    continue;
+                for (QWidget* w = f; w && w != widget; w = w->parentWidget())
+                    if (control(widget, w->objectName()) == w) {
+                        focus = name + u'.' + w->objectName();
+                        break;
+                    }
+            }
+        }
+        out << QStringLiteral("focus=") + focus;
+    } else {
+        return unparsable(QStringLiteral("unknown command \"%1\"").arg(command));
+    }
+
+    settle();
+    return Outcome::Ok;
+}
+
+} // namespace scenario
