@@ -93,8 +93,9 @@ void MainWindow::buildGradeRows()
 
         auto* frame = ui::frame(this, QString::fromLatin1(place.frame), {120, 120 + (9 - n) * 720, 3735, 735},
                                 QStringLiteral("Grade %1").arg(n), ui::font(gothic, 9));
-        row.title = ui::label(frame, q(grade.titleLabel), {120, 240, 1575, 375}, {}, ui::font(pMincho, 14.25, true));
-        row.title->setWordWrap(false); // a long title is cut at the label's edge
+        // A long title is drawn smaller, then cut at the label's edge.
+        row.title = ui::valueLabel(frame, q(grade.titleLabel), {120, 240, 1575, 375}, {},
+                                   ui::font(pMincho, 14.25, true));
         ui::label(frame, QStringLiteral("人(%1)").arg(place.unitIndex), {3360, 360, 255, 255}, QStringLiteral("人"),
                   ui::font(gothic, 9, true));
         // Grade 6's caption has a trailing blank.
@@ -130,14 +131,12 @@ void MainWindow::buildCostDisplay()
                           Fill::Transparent);
     labbikou2_ = ui::label(this, QStringLiteral("Labbikou2"), {4200, 1200, 4935, 615}, {},
                            ui::font(rounded, 9, false, true), Qt::AlignLeft, Fill::Transparent);
-    label3_ = ui::label(this, QStringLiteral("Label3"), {4200, 1560, 5370, 1425}, QStringLiteral("0円"),
-                        ui::font(gothic, 60, true), Qt::AlignRight, Fill::Transparent);
-    label3_->setWordWrap(false);
+    label3_ = ui::valueLabel(this, QStringLiteral("Label3"), {4200, 1560, 5370, 1425}, QStringLiteral("0円"),
+                             ui::font(gothic, 60, true), Qt::AlignRight, Fill::Transparent);
     ui::label(this, QStringLiteral("Label2(0)"), {4200, 3000, 1215, 255}, QStringLiteral("経過時間"),
               ui::font(gothic, 12));
-    timelab_ = ui::label(this, QStringLiteral("timelab"), {5280, 3240, 3735, 615}, {}, ui::font(gothic, 21.75, true),
-                         Qt::AlignRight);
-    timelab_->setWordWrap(false);
+    timelab_ = ui::valueLabel(this, QStringLiteral("timelab"), {5280, 3240, 3735, 615}, {},
+                              ui::font(gothic, 21.75, true), Qt::AlignRight);
 }
 
 void MainWindow::buildTargetFrame()
@@ -150,21 +149,19 @@ void MainWindow::buildTargetFrame()
     ui::label(frame, QStringLiteral("mokutimelab"), {3480, 240, 495, 375}, {}, ui::font(pMincho, 14.25),
               Qt::AlignRight);
     ui::label(frame, QStringLiteral("Label8"), {360, 480, 615, 255}, QStringLiteral("Alert"), ui::font(western, 9.75));
-    mjikanlab_ = ui::label(frame, QStringLiteral("mjikanlab"), {3000, 360, 495, 375}, QStringLiteral("0"),
+    mjikanlab_ = ui::valueLabel(frame, QStringLiteral("mjikanlab"), {3000, 360, 495, 375}, QStringLiteral("0"),
                            ui::font(gothic, 12), Qt::AlignRight);
     ui::label(frame, QStringLiteral("Label9"), {3600, 480, 495, 255}, QStringLiteral("時間"), ui::font(mincho, 12));
-    mfunlab_ = ui::label(frame, QStringLiteral("mfunlab"), {4200, 360, 495, 375}, QStringLiteral("0"),
+    mfunlab_ = ui::valueLabel(frame, QStringLiteral("mfunlab"), {4200, 360, 495, 375}, QStringLiteral("0"),
                          ui::font(gothic, 12), Qt::AlignRight);
     ui::label(frame, QStringLiteral("Label11"), {4800, 480, 375, 255}, QStringLiteral("分"), ui::font(mincho, 12));
     ui::label(frame, QStringLiteral("Label7"), {2280, 840, 1215, 255}, QStringLiteral("予定コスト"),
               ui::font(mincho, 12));
-    ycoslab_ = ui::label(frame, QStringLiteral("ycoslab"), {3480, 840, 1575, 375}, QStringLiteral("0円"),
-                         ui::font(pMincho, 14.25, true), Qt::AlignRight, Fill::Transparent);
-    ycoslab_->setWordWrap(false);
+    ycoslab_ = ui::valueLabel(frame, QStringLiteral("ycoslab"), {3480, 840, 1575, 375}, QStringLiteral("0円"),
+                              ui::font(pMincho, 14.25, true), Qt::AlignRight, Fill::Transparent);
     for (QLabel* target : {mjikanlab_, mfunlab_}) {
         ui::setBackground(target, QColor(0xFF, 0xE0, 0xC0));
         ui::setSingleBorder(target);
-        target->setWordWrap(false);
     }
 
     alon_ = ui::option(frame, QStringLiteral("alon"), {1080, 360, 615, 255}, QStringLiteral("on"),

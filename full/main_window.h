@@ -27,6 +27,8 @@ enum class TimerMode { Real, Manual };
 // screen what the meter shows; its controls forward the user's events.
 class MainWindow : public QWidget, private meter::MeterView {
     Q_OBJECT
+    // Whether Timer2 runs, as the meter switches it (also in manual mode).
+    Q_PROPERTY(bool timerRunning READ timerRunning)
 public:
     explicit MainWindow(TimerMode timerMode = TimerMode::Real);
     ~MainWindow() override;

@@ -37,6 +37,16 @@ QLabel* label(QWidget* parent, const QString& name, QRect box, const QString& te
     return l;
 }
 
+QLabel* valueLabel(QWidget* parent, const QString& name, QRect box, const QString& text, const QFont& font,
+                   Qt::Alignment horizontal, Fill fill)
+{
+    auto* l = place(new FittingLabel(text, parent), name, box, font);
+    l->setAlignment(horizontal | Qt::AlignTop);
+    l->setTextFormat(Qt::PlainText);
+    l->setAutoFillBackground(fill == Fill::Opaque);
+    return l;
+}
+
 QPushButton* button(QWidget* parent, const QString& name, QRect box, const QString& text, const QFont& font)
 {
     auto* b = place(new Button(text, parent), name, box, font);

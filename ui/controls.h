@@ -22,6 +22,10 @@ enum class Fill { Transparent, Opaque };
 // A label: one or more lines from the top, wrapped at the box's width.
 QLabel* label(QWidget* parent, const QString& name, QRect twipsBox, const QString& text, const QFont& font,
               Qt::Alignment horizontal = Qt::AlignLeft, Fill fill = Fill::Opaque);
+// A one-line label for a value (an amount, a time, a title): a text wider than
+// the box is drawn smaller rather than cut.
+QLabel* valueLabel(QWidget* parent, const QString& name, QRect twipsBox, const QString& text, const QFont& font,
+                   Qt::Alignment horizontal = Qt::AlignLeft, Fill fill = Fill::Opaque);
 QPushButton* button(QWidget* parent, const QString& name, QRect twipsBox, const QString& text, const QFont& font);
 QLineEdit* textBox(QWidget* parent, const QString& name, QRect twipsBox, const QString& text, const QFont& font,
                    Qt::Alignment horizontal = Qt::AlignLeft);

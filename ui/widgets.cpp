@@ -39,3 +39,43 @@ void Frame::paintEvent(QPaintEvent*)
 }
 
 } // namespace ui
+
+namespace ui {
+
+FittingLabel::FittingLabel(const QString& text, QWidget* parent, double minimumScale)
+    : QLabel(text, parent), minimumScale_(minimumScale)
+{
+    setWordWrap(false);
+}
+
+QFont FittingLabel::drawnFont() const
+{
+    QFont f = font();
+    const int available = contentsRect().width() - 2 * margin();
+    const int needed = QFontMetrics(f).horizontalAdvance(text());
+    if (needed <= available || needed <= 0)
+        return f;
+    const int size = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+    const int smallest = std::max(1, int(size * minimumScale_));
+    int fitted = std::max(smallest, size * available / needed);
+    // Proportional faces do not scale exactly: step down until it fits.
+    for (f.setPixelSize(fitted); fitted > smallest && QFontMetrics(f).horizontalAdvance(text()) > available;)
+        f.setPixelSize(--fitted);
+    return f;
+}
+
+void FittingLabel::paintEvent(QPaintEvent* event)
+{
+    const QFont f = drawnFont();
+    if (f == font()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    painter.setFont(f);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), text(), foregroundRole());
+}
+
+} // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 
 namespace ui {
@@ -25,6 +26,29 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace ui
+
+namespace ui {
+
+// A one-line label that keeps its box: a text wider than the box is drawn in
+// a smaller size of the label's font, just small enough to fit (down to
+// minimumScale of the size; below that it is cut at the box's edge). The
+// running cost at the cap must show whole in the face that stands in.
+class FittingLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit FittingLabel(const QString& text, QWidget* parent = nullptr, double minimumScale = 0.3);
+
+    // The font the text is drawn in now.
+    QFont drawnFont() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double minimumScale_;
 };
 
 } // namespace ui

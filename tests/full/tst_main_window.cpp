@@ -1,0 +1,268 @@
+// The full edition's main window, offscreen, driven through its real widgets
+// by their names.
+#include <QtTest>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "costtable/cost_table_file.h"
+#include "full/main_window.h"
+#include "ui/app.h"
+#include "ui/widgets.h"
+
+namespace {
+
+// The cost table file, written as bytes: titles 役員 … 新入社員, costs
+// 200 150 120 105 90 75 65 55 45 (grade 9 first).
+const QByteArray meetingTable = QByteArray::fromHex(
+    "2296f088f5222c22967b959492b7222c22959492b7222c228e9f92b7222c2289db92b7222c228c5792b7222c228ee594"
+    "43222c2288ea94ca8ed088f5222c22905693fc8ed088f5222c"
+    "3230302c3135302c3132302c3130352c39302c37352c36352c35352c34350d0a");
+
+template <typename T>
+T* child(QWidget& window, const char* name)
+{
+    auto* widget = window.findChild<T*>(QString::fromUtf8(name));
+    if (!widget)
+        qFatal("no control %s", name);
+    return widget;
+}
+
+QMessageBox* notice(QWidget& window) { return window.findChild<QMessageBox*>(QStringLiteral("notice")); }
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home_;
+
+    QString tablePath() const { return home_.path() + QStringLiteral("/data/miltoa/dmr.txt"); }
+
+    void putTable(const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(tablePath()).path());
+        QFile file(tablePath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("HOME", home_.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (home_.path() + QStringLiteral("/data")).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (home_.path() + QStringLiteral("/config")).toLocal8Bit());
+        ui::setUpApplication(*qApp);
+        QCOMPARE(QDir::cleanPath(costtable::costTablePath()), QDir::cleanPath(tablePath()));
+    }
+
+    void init() { putTable(meetingTable); }
+
+    void timer2RunsFromCreationAndWhileMinimised()
+    {
+        full::MainWindow form1;
+        auto* timer = form1.findChild<QTimer*>(QStringLiteral("Timer2"));
+        QVERIFY(timer);
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 1000);
+        QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+        QVERIFY(!timer->isSingleShot());
+        form1.show();
+        form1.showMinimized();
+        QVERIFY(timer->isActive());
+        // The real timer drives the meter: one expiry is one tick.
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(form1, "timelab")->text(), QStringLiteral("00時間00分00秒"), 3000);
+    }
+
+    void startingKeepsTheTimersRhythmAndPauseStopsIt()
+    {
+        full::MainWindow form1;
+        auto* timer = form1.findChild<QTimer*>(QStringLiteral("Timer2"));
+        form1.show();
+        child<QPushButton>(form1, "g3com")->click();
+        QTest::qWait(300);
+        const int remaining = timer->remainingTime();
+        child<QPushButton>(form1, "Command3")->click();
+        QVERIFY(timer->isActive());
+        QVERIFY(timer->remainingTime() <= remaining); // not restarted
+        child<QPushButton>(form1, "Command3")->click();
+        QVERIFY(!timer->isActive());
+        child<QPushButton>(form1, "Command3")->click();
+        QVERIFY(timer->isActive());
+    }
+
+    void loadShowsTheTitles()
+    {
+        full::MainWindow form1;
+        const char* labels[] = {"g1ylab", "g2ylab", "g3ylab", "g4ylab", "g5ylab",
+                                "g6ylab", "g7ylab", "g8ylab", "g9ylab"};
+        const QStringList titles{"新入社員", "一般社員", "主任", "係長", "課長", "次長", "部長", "本部長", "役員"};
+        for (int i = 0; i < 9; ++i)
+            QCOMPARE(child<QLabel>(form1, labels[i])->text(), titles[i]);
+        QCOMPARE(form1.meter().costTable().cost(9), 200);
+        QCOMPARE(form1.meter().costTable().cost(1), 45);
+        QVERIFY(!notice(form1));
+    }
+
+    void aBadFileAtStartUpIsExplained()
+    {
+        putTable(QByteArray("\"a\",\"b\"\r\n"));
+        full::MainWindow form1;
+        form1.show();
+        QTRY_VERIFY(notice(form1) && notice(form1)->isVisible());
+        QVERIFY(notice(form1)->text().contains(tablePath()));
+        QVERIFY(!notice(form1)->isModal());
+        QCOMPARE(child<QLabel>(form1, "g9ylab")->text(), QString());
+        QCOMPARE(form1.meter().costTable().cost(9), 0);
+        // The meter is not held up by the message.
+        form1.fireTimer();
+        QCOMPARE(child<QLabel>(form1, "timelab")->text(), QStringLiteral("00時間00分00秒"));
+        // The file is left as it was.
+        QFile file(tablePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("\"a\",\"b\"\r\n"));
+    }
+
+    void aFailedReReadKeepsChargingTheLastCosts()
+    {
+        full::MainWindow form1;
+        form1.show();
+        child<QPushButton>(form1, "g9com")->click();
+        putTable(QByteArray("broken"));
+        child<QPushButton>(form1, "Command3")->click();
+        QTRY_VERIFY(notice(form1) && notice(form1)->isVisible());
+        QVERIFY(notice(form1)->text().contains(tablePath()));
+        for (int i = 0; i < 60; ++i)
+            form1.fireTimer();
+        QCOMPARE(child<QLabel>(form1, "Label3")->text(), QStringLiteral("200円"));
+    }
+
+    void countBoxesAndButtons()
+    {
+        full::MainWindow form1;
+        form1.show();
+        auto* box = child<QLineEdit>(form1, "g6text");
+        auto* start = child<QPushButton>(form1, "Command3");
+        QVERIFY(!start->isEnabled());
+        child<QPushButton>(form1, "g6com")->click();
+        QCOMPARE(box->text(), QStringLiteral("1"));
+        QCOMPARE(form1.meter().count(6).value(), 1.0);
+        QVERIFY(start->isEnabled());
+        // The user's typing is seen by the meter, keystroke by keystroke.
+        box->setFocus();
+        box->end(false);
+        QTest::keyClicks(box, "2");
+        QCOMPARE(form1.meter().count(6).value(), 12.0);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(box->text(), QStringLiteral("0"));
+        QVERIFY(!start->isEnabled());
+        // Return in a box presses nothing: there is no default button.
+        child<QPushButton>(form1, "g6com")->click();
+        QSignalSpy pressed(start, &QPushButton::clicked);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(pressed.count(), 0);
+    }
+
+    void tabOrder()
+    {
+        full::MainWindow form1;
+        form1.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form1));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("g9com"));
+        QStringList order{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 30; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        const QStringList expected{"g9com", "g92com", "g8com", "g82com", "g7com", "g72com", "g6com", "g62com",
+                                   "g5Com", "g52com", "g4com", "g42com", "g3com", "g32com", "g2com", "g22com",
+                                   "g1com", "g12com", "mokuupcom", "mokudowncom"};
+        QCOMPARE(order.mid(0, expected.size()), expected);
+        // Then the alert option, Command2 (the other buttons are disabled) and the count boxes.
+        const int boxes = order.indexOf(QStringLiteral("g1text"));
+        QVERIFY(boxes > 0);
+        QVERIFY(order.mid(expected.size(), boxes - expected.size()).contains(QStringLiteral("Command2")));
+        QCOMPARE(order.mid(boxes, 9), (QStringList{"g1text", "g2text", "g3text", "g4text", "g5text", "g6text",
+                                                   "g7text", "g8text", "g9text"}));
+    }
+
+    void resizingMovesNothingAndThereIsNoMaximise()
+    {
+        full::MainWindow form1;
+        form1.show();
+        auto* label3 = child<QLabel>(form1, "Label3");
+        const QRect before = label3->geometry();
+        form1.resize(900, 700);
+        QCOMPARE(label3->geometry(), before);
+        form1.resize(300, 200);
+        QCOMPARE(label3->geometry(), before);
+        QVERIFY(!(form1.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(form1.windowFlags() & Qt::WindowMinimizeButtonHint);
+    }
+
+    void japaneseFacesStandIn()
+    {
+        full::MainWindow form1;
+        for (const char* name : {"Label3", "g9ylab", "Labbikou", "Label7", "bigcom"}) {
+            const QString family = QFontInfo(child<QWidget>(form1, name)->font()).family();
+            QVERIFY2(family.startsWith(QLatin1String("IPA")) || family.contains(QLatin1String("CJK JP")),
+                     qPrintable(QStringLiteral("%1 is drawn in %2").arg(name, family)));
+        }
+    }
+
+    void theLargestAmountsFitTheirLabels()
+    {
+        full::MainWindow form1;
+        // Drawn whole, and no smaller than it must be.
+        auto fits = [&](const char* name, const QString& text) {
+            auto* label = qobject_cast<ui::FittingLabel*>(child<QLabel>(form1, name));
+            label->setText(text);
+            const QFont drawn = label->drawnFont();
+            return QFontMetrics(drawn).horizontalAdvance(text) <= label->contentsRect().width()
+                   && drawn.pixelSize() >= label->font().pixelSize() * 0.85;
+        };
+        QVERIFY(fits("Label3", QStringLiteral("999,999円")));
+        QVERIFY(fits("ycoslab", QStringLiteral("999,999円")));
+        QVERIFY(fits("timelab", QStringLiteral("100時間00分00秒")));
+        auto* status = child<QLabel>(form1, "Labbikou");
+        QVERIFY(QFontMetrics(status->font()).horizontalAdvance(status->text()) <= status->width()); // one line
+    }
+
+    void closingEndsTheProgramWithItsWindows()
+    {
+        full::MainWindow form1;
+        form1.show();
+        QWidget other;
+        other.show();
+        QSignalSpy ended(&form1, &full::MainWindow::ended);
+        QVERIFY(form1.close());
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!other.isVisible());
+        QVERIFY(!form1.findChild<QTimer*>(QStringLiteral("Timer2"))->isActive());
+    }
+
+    void alertOptionsAndTarget()
+    {
+        full::MainWindow form1;
+        form1.show();
+        child<QPushButton>(form1, "mokuupcom")->click();
+        QCOMPARE(child<QLabel>(form1, "mfunlab")->text(), QStringLiteral("15"));
+        QTest::mouseClick(child<QRadioButton>(form1, "alon"), Qt::LeftButton);
+        QVERIFY(form1.meter().alertOn());
+        child<QPushButton>(form1, "g1com")->click();
+        child<QPushButton>(form1, "Command3")->click();
+        child<QPushButton>(form1, "Command1")->click();
+        QVERIFY(child<QRadioButton>(form1, "aloff")->isChecked());
+        QVERIFY(!form1.meter().alertOn());
+        QCOMPARE(child<QLabel>(form1, "mfunlab")->text(), QStringLiteral("0"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
