@@ -1,0 +1,59 @@
+#!/bin/sh
+# Miltoa on a fresh Debian 12, as root:
+#   ./setup.sh run    install what is needed, build, start miltoa
+#   ./setup.sh test   install what is needed, build, run every test
+set -eu
+cd "$(dirname "$0")"
+
+# Qt 6 and the tools to build with; IPA fonts so that the windows draw
+# Japanese (and DejaVu for the one Western face); libsodium for the access
+# code; Xvfb, xauth, xdotool, x11-utils and ImageMagick for real-window tests
+# and screenshots.
+packages="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libsodium-dev
+          fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
+          xvfb xauth xdotool x11-utils imagemagick"
+
+install_packages() {
+    missing=""
+    for package in $packages; do
+        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
+            missing="$missing $package"
+    done
+    [ -z "$missing" ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "setup.sh: these Debian packages are missing:$missing" >&2
+        echo "setup.sh: run it as root (or install them with apt-get) and try again" >&2
+        exit 1
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends $missing
+}
+
+build() {
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build build --parallel "$(nproc)"
+}
+
+case "${1:-}" in
+run)
+    install_packages
+    build
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        echo "setup.sh: no display; starting miltoa on a virtual X server (xvfb-run)" >&2
+        exec xvfb-run -a build/main/miltoa
+    fi
+    exec build/main/miltoa
+    ;;
+test)
+    install_packages
+    build
+    cd build
+    # Real-window tests need an X server; the others run offscreen.
+    exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel 2
+    ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
