@@ -196,6 +196,7 @@ void MainWindow::buildButtons()
 
     connect(command3_, &QPushButton::clicked, this, [this] { meter_.pressStart(); });
     connect(command1_, &QPushButton::clicked, this, [this] { meter_.pressReset(); });
+    connect(bigcom_, &QPushButton::clicked, this, &MainWindow::showLargeDisplay);
 }
 
 void MainWindow::setTabOrder()
@@ -235,10 +236,21 @@ void MainWindow::showFileError(const QString& message)
 
 void MainWindow::fireTimer() { meter_.tick(); }
 
+void MainWindow::showLargeDisplay()
+{
+    // Brought up with what the main window shows now; its colours and the
+    // target label's visibility stay as they are.
+    LargeDisplay& form2 = form2_.show();
+    form2.bioglab1()->setText(label3_->text());
+    form2.bigtlab()->setText(timelab_->text());
+    if (meter_.targetMinutes() > 0)
+        form2.bigmokutimelab()->setText(q(meter_.targetTimeText()));
+}
+
 QList<QPair<QString, QWidget*>> MainWindow::windows()
 {
     return {{QStringLiteral("Form1"), this},
-            {QStringLiteral("Form2"), nullptr},
+            {QStringLiteral("Form2"), form2_.ifExists()},
             {QStringLiteral("Form3"), nullptr},
             {QStringLiteral("Form4"), nullptr}};
 }
@@ -268,9 +280,17 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 // --- what the meter shows ------------------------------------------------
 
-void MainWindow::showCost(std::u16string_view text) { label3_->setText(q(text)); }
+void MainWindow::showCost(std::u16string_view text)
+{
+    label3_->setText(q(text));
+    form2_.get().bioglab1()->setText(q(text));
+}
 
-void MainWindow::showTime(std::u16string_view text) { timelab_->setText(q(text)); }
+void MainWindow::showTime(std::u16string_view text)
+{
+    timelab_->setText(q(text));
+    form2_.get().bigtlab()->setText(q(text));
+}
 
 void MainWindow::showStatus(const meter::StatusText& status)
 {
@@ -318,18 +338,27 @@ void MainWindow::showTarget(std::u16string_view hours, std::u16string_view minut
     mjikanlab_->setText(q(hours));
 }
 
-void MainWindow::showTargetTime(std::u16string_view) {}
+void MainWindow::showTargetTime(std::u16string_view text) { form2_.get().bigmokutimelab()->setText(q(text)); }
 
-void MainWindow::showTargetTimeLabel(bool) {}
+void MainWindow::showTargetTimeLabel(bool visible) { form2_.get().bigmokutimelab()->setVisible(visible); }
 
 void MainWindow::showPlannedCost(std::u16string_view text) { ycoslab_->setText(q(text)); }
 
 void MainWindow::showAlertColour(meter::AlertColour colour)
 {
     switch (colour) {
-    case meter::AlertColour::Default: shape1_->setFillColour(panelWhite); break;
-    case meter::AlertColour::PreTarget: shape1_->setFillColour(preTargetYellow); break;
-    case meter::AlertColour::Target: shape1_->setFillColour(targetRed); break;
+    case meter::AlertColour::Default:
+        shape1_->setFillColour(panelWhite);
+        form2_.get().setBackColour(QApplication::palette().color(QPalette::Button));
+        break;
+    case meter::AlertColour::PreTarget:
+        shape1_->setFillColour(preTargetYellow);
+        form2_.get().setBackColour(preTargetYellow);
+        break;
+    case meter::AlertColour::Target:
+        shape1_->setFillColour(targetRed);
+        form2_.get().setBackColour(targetRed);
+        break;
     }
 }
 

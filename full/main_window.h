@@ -6,7 +6,9 @@
 
 #include <array>
 
+#include "full/large_display.h"
 #include "meter/meter.h"
+#include "ui/lazy_window.h"
 
 class QLabel;
 class QLineEdit;
@@ -38,6 +40,9 @@ public:
     // One expiry of Timer2: the meter's tick.
     void fireTimer();
 
+    // The large display, nullptr while it does not exist.
+    LargeDisplay* largeDisplay() const { return form2_.ifExists(); }
+
     // The program's windows by name, nullptr for one that does not exist now.
     QList<QPair<QString, QWidget*>> windows();
 
@@ -58,6 +63,7 @@ private:
     void setTabOrder();
     void load();
     void showFileError(const QString& message);
+    void showLargeDisplay();
 
     // meter::MeterView
     void showCost(std::u16string_view text) override;
@@ -86,6 +92,7 @@ private:
 
     meter::Meter meter_;
     TimerMode timerMode_;
+    ui::LazyWindow<LargeDisplay> form2_{[] { return std::make_unique<LargeDisplay>(); }};
     bool shownOnce_ = false;
 
     std::array<GradeRow, meter::gradeCount> rows_;

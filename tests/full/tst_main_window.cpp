@@ -247,6 +247,49 @@ private slots:
         QVERIFY(!form1.findChild<QTimer*>(QStringLiteral("Timer2"))->isActive());
     }
 
+    void theLargeDisplay()
+    {
+        full::MainWindow form1;
+        form1.show();
+        QVERIFY(!form1.largeDisplay());
+        form1.fireTimer();
+        full::LargeDisplay* form2 = form1.largeDisplay();
+        QVERIFY(form2);
+        QVERIFY(!form2->isVisible());
+        QCOMPARE(form2->size(), QSize(952, 583));
+        QCOMPARE(form2->minimumSize(), form2->maximumSize());
+        QVERIFY(form2->windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(!form2->parentWidget()); // a window of its own, with its own taskbar entry
+
+        child<QPushButton>(form1, "g2com")->click();
+        child<QPushButton>(form1, "Command3")->click();
+        child<QPushButton>(form1, "bigcom")->click();
+        QVERIFY(form2->isVisible());
+        child<QPushButton>(form1, "bigcom")->click();
+        QCOMPARE(form1.largeDisplay(), form2); // one instance
+
+        // The cap in 150-point digits fits and stays right-aligned.
+        auto* cost = qobject_cast<ui::FittingLabel*>(form2->bioglab1());
+        cost->setText(QStringLiteral("999,999円"));
+        QVERIFY(QFontMetrics(cost->drawnFont()).horizontalAdvance(cost->text()) <= cost->width());
+        QVERIFY(cost->drawnFont().pixelSize() >= 170);
+        QVERIFY(cost->alignment() & Qt::AlignRight);
+
+        // Its close box discards it; the meter goes on.
+        QVERIFY(form2->close());
+        QVERIFY(!form1.largeDisplay());
+        QVERIFY(form1.findChild<QTimer*>(QStringLiteral("Timer2"))->isActive());
+        form1.fireTimer();
+        QVERIFY(form1.largeDisplay());
+        QVERIFY(!form1.largeDisplay()->isVisible());
+
+        // Closing the main window takes the shown large display with it.
+        child<QPushButton>(form1, "bigcom")->click();
+        QVERIFY(form1.largeDisplay()->isVisible());
+        form1.close();
+        QVERIFY(!form1.largeDisplay()->isVisible());
+    }
+
     void alertOptionsAndTarget()
     {
         full::MainWindow form1;

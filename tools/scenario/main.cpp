@@ -10,8 +10,22 @@
 #include "tools/scenario/runner.h"
 #include "ui/app.h"
 
+namespace {
+
+// The offscreen platform says so each time a window is raised; nobody asked.
+QtMessageHandler qtDefault = nullptr;
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    qtDefault(type, context, message);
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    qtDefault = qInstallMessageHandler(quietHandler);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
