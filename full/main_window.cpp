@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "costtable/access_code.h"
 #include "costtable/cost_table_file.h"
 #include "ui/app.h"
 #include "ui/controls.h"
@@ -197,6 +198,10 @@ void MainWindow::buildButtons()
     connect(command3_, &QPushButton::clicked, this, [this] { meter_.pressStart(); });
     connect(command1_, &QPushButton::clicked, this, [this] { meter_.pressReset(); });
     connect(bigcom_, &QPushButton::clicked, this, &MainWindow::showLargeDisplay);
+    connect(command2_, &QPushButton::clicked, &gate_, &costtable::CostTableGate::openPasswordDialog);
+    // A saved table puts its titles on the labels at once; the meter goes on
+    // with the costs it has until the next press of Command3.
+    connect(&gate_, &costtable::CostTableGate::saved, this, &MainWindow::showTitles);
 }
 
 void MainWindow::setTabOrder()
@@ -214,7 +219,9 @@ void MainWindow::setTabOrder()
 void MainWindow::load()
 {
     const QString path = costtable::costTablePath();
-    costtable::installDefaultCostTable(path); // first start: the shipped table
+    // First start: the shipped table and access code setting.
+    costtable::installDefaultCostTable(path);
+    costtable::installDefaultAccessCode(costtable::accessCodePath());
     const auto result = costtable::readCostTable(path);
     if (!result.table) {
         // Titles stay blank and costs 0; the notice says why.
@@ -222,10 +229,15 @@ void MainWindow::load()
         return;
     }
     meter_.setCostTable(*result.table);
-    for (const meter::Grade& grade : meter::grades) {
-        const QString title = QString::fromStdU16String(result.table->title(grade.number));
-        rows_[grade.number - 1].title->setText(title);
-        rows_[grade.number - 1].title->setToolTip(title);
+    showTitles(*result.table);
+}
+
+void MainWindow::showTitles(const meter::CostTable& table)
+{
+    for (int n = 9; n >= 1; --n) {
+        const QString title = QString::fromStdU16String(table.title(n));
+        rows_[n - 1].title->setText(title);
+        rows_[n - 1].title->setToolTip(title);
     }
 }
 
@@ -251,8 +263,8 @@ QList<QPair<QString, QWidget*>> MainWindow::windows()
 {
     return {{QStringLiteral("Form1"), this},
             {QStringLiteral("Form2"), form2_.ifExists()},
-            {QStringLiteral("Form3"), nullptr},
-            {QStringLiteral("Form4"), nullptr}};
+            {QStringLiteral("Form3"), gate_.passwordDialog()},
+            {QStringLiteral("Form4"), gate_.editor()}};
 }
 
 void MainWindow::showEvent(QShowEvent* event)

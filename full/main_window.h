@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "costtable/cost_table_gate.h"
 #include "full/large_display.h"
 #include "meter/meter.h"
 #include "ui/lazy_window.h"
@@ -64,6 +65,7 @@ private:
     void load();
     void showFileError(const QString& message);
     void showLargeDisplay();
+    void showTitles(const meter::CostTable& table);
 
     // meter::MeterView
     void showCost(std::u16string_view text) override;
@@ -93,6 +95,7 @@ private:
     meter::Meter meter_;
     TimerMode timerMode_;
     ui::LazyWindow<LargeDisplay> form2_{[] { return std::make_unique<LargeDisplay>(); }};
+    costtable::CostTableGate gate_{{{5880, 5460}, {2160, 1650}}};
     bool shownOnce_ = false;
 
     std::array<GradeRow, meter::gradeCount> rows_;

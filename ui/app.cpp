@@ -1,6 +1,7 @@
 #include "ui/app.h"
 
 #include <QApplication>
+#include <QProxyStyle>
 #include <QFontDatabase>
 #include <QStyle>
 #include <QStyleFactory>
@@ -16,6 +17,21 @@ const QStringList gothicFixed{QStringLiteral("IPAGothic"), QStringLiteral("Noto 
 const QStringList mincho{QStringLiteral("IPAPMincho"), QStringLiteral("Noto Serif CJK JP"), QStringLiteral("IPAMincho")};
 const QStringList minchoFixed{QStringLiteral("IPAMincho"), QStringLiteral("Noto Serif CJK JP"), QStringLiteral("IPAPMincho")};
 const QStringList westernSerif{QStringLiteral("DejaVu Serif"), QStringLiteral("IPAPMincho")};
+
+// Fusion, but password boxes show "*" for every character, at once.
+class MiltoaStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        if (hint == SH_LineEdit_PasswordMaskDelay)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 } // namespace
 
@@ -60,8 +76,9 @@ void setUpApplication(QApplication& app)
     // One look on every desktop: Fusion with its light colours, so that the
     // white cost panel never gets light text from a dark desktop theme.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
-        QApplication::setStyle(fusion);
-        QApplication::setPalette(fusion->standardPalette());
+        auto* style = new MiltoaStyle(fusion);
+        QApplication::setStyle(style);
+        QApplication::setPalette(style->standardPalette());
     }
     // The windows' default font, where a window names none of its own.
     QApplication::setFont(font(QStringLiteral("MS UI Gothic"), 9));

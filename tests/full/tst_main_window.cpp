@@ -9,19 +9,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "costtable/access_code.h"
 #include "costtable/cost_table_file.h"
 #include "full/main_window.h"
+#include "tests/meeting_table.h"
 #include "ui/app.h"
 #include "ui/widgets.h"
 
 namespace {
-
-// The cost table file, written as bytes: titles 役員 … 新入社員, costs
-// 200 150 120 105 90 75 65 55 45 (grade 9 first).
-const QByteArray meetingTable = QByteArray::fromHex(
-    "2296f088f5222c22967b959492b7222c22959492b7222c228e9f92b7222c2289db92b7222c228c5792b7222c228ee594"
-    "43222c2288ea94ca8ed088f5222c22905693fc8ed088f5222c"
-    "3230302c3135302c3132302c3130352c39302c37352c36352c35352c34350d0a");
 
 template <typename T>
 T* child(QWidget& window, const char* name)
@@ -288,6 +283,45 @@ private slots:
         QVERIFY(form1.largeDisplay()->isVisible());
         form1.close();
         QVERIFY(!form1.largeDisplay()->isVisible());
+    }
+
+    void theEditorsTitlesShowAtOnceAndItsCostsAtTheNextStart()
+    {
+        costtable::installDefaultAccessCode(costtable::accessCodePath());
+        full::MainWindow form1;
+        form1.show();
+        child<QPushButton>(form1, "g9com")->click();
+        child<QPushButton>(form1, "Command3")->click();
+        for (int i = 0; i < 30; ++i)
+            form1.fireTimer();
+
+        child<QPushButton>(form1, "Command2")->click();
+        QWidget* form3 = form1.windows().at(2).second;
+        QVERIFY(form3 && form3->isVisible());
+        QCOMPARE(form3->geometry().topLeft(), QPoint(392, 364));
+        auto* code = form3->findChild<QLineEdit*>(QStringLiteral("パスワード"));
+        QTest::keyClicks(code, "tomle");
+        QTest::mouseClick(form3->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!form1.windows().at(2).second);
+        QWidget* form4 = form1.windows().at(3).second;
+        QVERIFY(form4 && form4->isVisible());
+        form4->findChild<QLineEdit*>(QStringLiteral("g9mtxt"))->setText(QStringLiteral("社長"));
+        form4->findChild<QLineEdit*>(QStringLiteral("g9ctxt"))->setText(QStringLiteral("1000"));
+        QTest::mouseClick(form4->findChild<QPushButton*>(QStringLiteral("OKcom")), Qt::LeftButton);
+        QVERIFY(!form1.windows().at(3).second);
+
+        QCOMPARE(child<QLabel>(form1, "g9ylab")->text(), QStringLiteral("社長"));
+        QCOMPARE(form1.meter().costTable().cost(9), 200); // until the next press
+        for (int i = 0; i < 30; ++i)
+            form1.fireTimer();
+        QCOMPARE(child<QLabel>(form1, "Label3")->text(), QStringLiteral("200円"));
+        child<QPushButton>(form1, "Command3")->click(); // a pause also reads the file
+        QCOMPARE(form1.meter().costTable().cost(9), 1000);
+        child<QPushButton>(form1, "Command3")->click();
+        for (int i = 0; i < 60; ++i)
+            form1.fireTimer();
+        QCOMPARE(child<QLabel>(form1, "Label3")->text(), QStringLiteral("1,200円"));
     }
 
     void alertOptionsAndTarget()

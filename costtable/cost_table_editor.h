@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QPoint>
+
+#include <array>
+
+#include "meter/cost_table.h"
+#include "ui/lazy_window.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace costtable {
+
+// Form4, the cost table editor. Loading it reads the cost table file into
+// its boxes; Ｏ　Ｋ writes the file (whole or not at all), reads it back and
+// closes; キャンセル and the close box discard it without writing.
+class CostTableEditor : public ui::DiscardedOnClose {
+    Q_OBJECT
+public:
+    explicit CostTableEditor(QPoint place);
+
+    QLineEdit* titleBox(int grade) const { return titles_[grade - 1]; }
+    QLineEdit* costBox(int grade) const { return costs_[grade - 1]; }
+    // What went wrong with the last Ｏ　Ｋ, empty when nothing did.
+    QString problem() const;
+
+    // Ｏ　Ｋ: false (editor still open, the problem shown) when nothing was written.
+    bool save();
+
+signals:
+    // The file was written and read back: the titles for the main window.
+    void saved(const meter::CostTable& table);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void load();
+    void showProblem(const QString& text, QLineEdit* box = nullptr);
+
+    std::array<QLineEdit*, 9> titles_{};
+    std::array<QLineEdit*, 9> costs_{};
+    meter::CostTable copy_; // the editor's own copy of the table
+    QLabel* note_ = nullptr;
+    QLabel* problem_ = nullptr;
+    bool shownOnce_ = false;
+};
+
+} // namespace costtable

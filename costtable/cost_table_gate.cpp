@@ -1,0 +1,31 @@
+#include "costtable/cost_table_gate.h"
+
+namespace costtable {
+
+CostTableGate::CostTableGate(Places places, QObject* parent)
+    : QObject(parent), places_(places),
+      form3_([this] {
+          auto dialog = std::make_unique<PasswordDialog>(places_.passwordDialog);
+          connect(dialog.get(), &PasswordDialog::opened, this, &CostTableGate::openEditor);
+          return dialog;
+      }),
+      form4_([this] {
+          // Creating the editor loads it: it reads the file now.
+          auto editor = std::make_unique<CostTableEditor>(places_.editor);
+          connect(editor.get(), &CostTableEditor::saved, this, &CostTableGate::saved);
+          return editor;
+      })
+{
+}
+
+void CostTableGate::openPasswordDialog() { form3_.show(); }
+
+void CostTableGate::openEditor()
+{
+    // An editor already open comes to the front with its unsaved edits.
+    form4_.show();
+    if (PasswordDialog* dialog = form3_.ifExists())
+        dialog->close();
+}
+
+} // namespace costtable

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+#include "costtable/cost_table_editor.h"
+#include "costtable/password_dialog.h"
+#include "meter/cost_table.h"
+#include "ui/lazy_window.h"
+
+namespace costtable {
+
+// The way from a main window's attribute button to the cost table editor:
+// the password dialog first, then the editor, one of each at most. The
+// same in both programs but for where the two windows open.
+class CostTableGate : public QObject {
+    Q_OBJECT
+public:
+    struct Places {
+        QPoint passwordDialog; // top-left corners on the screen, in twips
+        QPoint editor;
+    };
+
+    explicit CostTableGate(Places places, QObject* parent = nullptr);
+
+    // The attribute button: the password dialog, or the open one brought to the front.
+    void openPasswordDialog();
+
+    PasswordDialog* passwordDialog() const { return form3_.ifExists(); }
+    CostTableEditor* editor() const { return form4_.ifExists(); }
+
+signals:
+    // The editor saved the table: the titles go on the main window's labels.
+    void saved(const meter::CostTable& table);
+
+private:
+    void openEditor();
+
+    Places places_;
+    ui::LazyWindow<PasswordDialog> form3_;
+    ui::LazyWindow<CostTableEditor> form4_;
+};
+
+} // namespace costtable

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPoint>
+
+#include "ui/lazy_window.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace costtable {
+
+// Form3, the password dialog in front of the cost table editor. Modeless;
+// its cancel button and its close box discard it, so every opening starts
+// with an empty box and no message.
+class PasswordDialog : public ui::DiscardedOnClose {
+    Q_OBJECT
+public:
+    // place: the window's top-left corner on the screen, in twips.
+    explicit PasswordDialog(QPoint place);
+
+    QLineEdit* codeBox() const { return box_; }
+
+signals:
+    // The right access code was entered.
+    void opened();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void check();
+
+    QLineEdit* box_ = nullptr;
+    QLabel* message_ = nullptr;
+    bool shownOnce_ = false;
+};
+
+} // namespace costtable

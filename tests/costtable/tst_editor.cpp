@@ -1,0 +1,301 @@
+// The password dialog and the cost table editor, offscreen, through the
+// real file.
+#include <QtTest>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+#include "costtable/access_code.h"
+#include "costtable/cost_table_gate.h"
+#include "tests/meeting_table.h"
+#include "ui/app.h"
+
+namespace {
+
+template <typename T>
+T* child(QWidget* window, const QString& name)
+{
+    auto* widget = window->findChild<T*>(name);
+    if (!widget)
+        qFatal("no control %s", qPrintable(name));
+    return widget;
+}
+
+} // namespace
+
+class TestEditor : public QObject {
+    Q_OBJECT
+    QTemporaryDir home_;
+    costtable::CostTableGate::Places places_{{5880, 5460}, {2160, 1650}};
+
+    QString tablePath() const { return home_.path() + QStringLiteral("/data/miltoa/dmr.txt"); }
+    QByteArray fileBytes() const
+    {
+        QFile file(tablePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+    void putTable(const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(tablePath()).path());
+        QFile file(tablePath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    static void enter(costtable::PasswordDialog* dialog, const QString& code)
+    {
+        QLineEdit* box = dialog->codeBox();
+        box->setFocus();
+        QTest::keyClicks(box, code);
+        QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("Command1")), Qt::LeftButton);
+    }
+
+    // Through the password dialog to the editor.
+    static costtable::CostTableEditor* openEditor(costtable::CostTableGate& gate)
+    {
+        gate.openPasswordDialog();
+        enter(gate.passwordDialog(), QStringLiteral("tomle"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return gate.editor();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("HOME", home_.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (home_.path() + QStringLiteral("/data")).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (home_.path() + QStringLiteral("/config")).toLocal8Bit());
+        ui::setUpApplication(*qApp);
+        QVERIFY(costtable::installDefaultAccessCode(costtable::accessCodePath()));
+    }
+
+    void init() { putTable(meetingTable); }
+
+    void wrongCodes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("empty") << "";
+        QTest::newRow("upper case") << "TOMLE";
+        QTest::newRow("blank before") << " tomle";
+        QTest::newRow("blank after") << "tomle ";
+    }
+    void wrongCodes()
+    {
+        QFETCH(QString, code);
+        costtable::CostTableGate gate(places_);
+        gate.openPasswordDialog();
+        costtable::PasswordDialog* dialog = gate.passwordDialog();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->geometry(), QRect(392, 364, 278, 147));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            enter(dialog, code);
+            auto* message = child<QLabel>(dialog, QStringLiteral("まちがい"));
+            QCOMPARE(message->text(), QStringLiteral("パスワードが違います。半角英数で入力して下さい。"));
+            QCOMPARE(message->palette().color(QPalette::WindowText), QColor(0xFF, 0x00, 0x00));
+            QCOMPARE(dialog->codeBox()->text(), QString());
+            QCOMPARE(gate.passwordDialog(), dialog);
+            QVERIFY(!gate.editor());
+        }
+    }
+
+    void theDialog()
+    {
+        costtable::CostTableGate gate(places_);
+        gate.openPasswordDialog();
+        costtable::PasswordDialog* dialog = gate.passwordDialog();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QCOMPARE(QApplication::focusWidget(), dialog->codeBox());
+        QCOMPARE(dialog->codeBox()->echoMode(), QLineEdit::Password);
+        QCOMPARE(dialog->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, dialog->codeBox()), int('*'));
+        QVERIFY(!dialog->codeBox()->testAttribute(Qt::WA_InputMethodEnabled));
+        // Enter and Esc press nothing.
+        QTest::keyClicks(dialog->codeBox(), "tomle");
+        QTest::keyClick(dialog->codeBox(), Qt::Key_Return);
+        QTest::keyClick(dialog->codeBox(), Qt::Key_Escape);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!gate.editor());
+        // A second press of the attribute button opens no second dialog.
+        gate.openPasswordDialog();
+        QCOMPARE(gate.passwordDialog(), dialog);
+        int dialogs = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            dialogs += w->objectName() == QStringLiteral("Form3") && w->isVisible();
+        QCOMPARE(dialogs, 1);
+
+        // Cancel discards it: the next one starts empty.
+        enter(dialog, QStringLiteral("nope"));
+        QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("Command2")), Qt::LeftButton);
+        QVERIFY(!gate.passwordDialog());
+        gate.openPasswordDialog();
+        QVERIFY(child<QLabel>(gate.passwordDialog(), QStringLiteral("まちがい"))->text().isEmpty());
+        QVERIFY(gate.passwordDialog()->codeBox()->text().isEmpty());
+        // So does its close box.
+        gate.passwordDialog()->close();
+        QVERIFY(!gate.passwordDialog());
+    }
+
+    void theRightCodeOpensTheEditor()
+    {
+        costtable::CostTableGate gate(places_);
+        costtable::CostTableEditor* editor = openEditor(gate);
+        QVERIFY(editor);
+        QVERIFY(editor->isVisible());
+        QVERIFY(!gate.passwordDialog());
+        QCOMPARE(editor->geometry(), QRect(144, 110, 372, 601));
+        QCOMPARE(editor->minimumSize(), editor->maximumSize());
+        QCOMPARE(editor->titleBox(9)->text(), QStringLiteral("役員"));
+        QCOMPARE(editor->costBox(9)->text(), QStringLiteral("200"));
+        QCOMPARE(editor->titleBox(1)->text(), QStringLiteral("新入社員"));
+        QCOMPARE(editor->costBox(1)->text(), QStringLiteral("45"));
+        // Grade 9's title box belongs to the window, lined up with the others.
+        QCOMPARE(editor->titleBox(9)->parentWidget(), editor);
+        QCOMPARE(editor->titleBox(9)->geometry(), QRect(80, 32, 105, 25));
+        QCOMPARE(editor->titleBox(8)->mapTo(editor, QPoint()).x(), 80);
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        QCOMPARE(QApplication::focusWidget(), editor->titleBox(9));
+        QTest::keyClick(editor->titleBox(9), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), editor->costBox(9));
+        QTest::keyClick(editor->costBox(9), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), editor->titleBox(8));
+    }
+
+    void theRightCodeAgainBringsBackTheSameEditor()
+    {
+        costtable::CostTableGate gate(places_);
+        costtable::CostTableEditor* editor = openEditor(gate);
+        editor->titleBox(5)->setText(QStringLiteral("課長代理"));
+        putTable(QByteArray("\"x\",\"x\",\"x\",\"x\",\"x\",\"x\",\"x\",\"x\",\"x\",1,1,1,1,1,1,1,1,1\r\n"));
+        QCOMPARE(openEditor(gate), editor);
+        QCOMPARE(editor->titleBox(5)->text(), QStringLiteral("課長代理")); // not read again
+        QCOMPARE(editor->titleBox(4)->text(), QStringLiteral("係長"));
+    }
+
+    void saving_data()
+    {
+        QTest::addColumn<QStringList>("titles"); // grade 9 first
+        QTest::addColumn<QStringList>("costs");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty table") << QStringList(9, QString()) << QStringList(9, QString())
+                                     << QByteArray("\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",0,0,0,0,0,0,0,0,0\r\n");
+        QTest::newRow("titles and costs as the rule and rounding make them")
+            << QStringList{"社長, 兼 CEO", "  部長", "", "", "", "", "", "", ""}
+            << QStringList{"9999", "99999", "100000", "-5", "９", "12.5", "13.5", "2147483647", ""}
+            << QByteArray::fromHex("228ed092b72c208c932043454f222c222020959492b7222c22222c22222c22222c22222c22222c2222"
+                                   "2c22222c393939392c302c3130303030302c302c302c31322c31342c323134373438333634372c300d0a");
+    }
+    void saving()
+    {
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, costs);
+        QFETCH(QByteArray, bytes);
+        costtable::CostTableGate gate(places_);
+        QSignalSpy saved(&gate, &costtable::CostTableGate::saved);
+        costtable::CostTableEditor* editor = openEditor(gate);
+        for (int i = 0; i < 9; ++i) {
+            editor->titleBox(9 - i)->setText(titles[i]);
+            editor->costBox(9 - i)->setText(costs[i]);
+        }
+        QTest::mouseClick(child<QPushButton>(editor, QStringLiteral("OKcom")), Qt::LeftButton);
+        QCOMPARE(fileBytes(), bytes);
+        QVERIFY(!gate.editor());
+        QCOMPARE(saved.count(), 1);
+        const auto table = saved.first().first().value<meter::CostTable>();
+        QCOMPARE(QString::fromStdU16String(table.title(9)), titles[0]);
+        QCOMPARE(QString::fromStdU16String(table.title(8)), titles[1]);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<int>("grade");
+        QTest::addColumn<bool>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a cost that is no number") << 7 << false << "1a";
+        QTest::newRow("a cost beyond 32 bits") << 3 << false << "3000000000";
+        QTest::newRow("a title with a double quote") << 5 << true << "課長\"補佐\"";
+        QTest::newRow("a title code page 932 cannot hold") << 2 << true << QString::fromUtf8("一般😀");
+    }
+    void refusals()
+    {
+        QFETCH(int, grade);
+        QFETCH(bool, title);
+        QFETCH(QString, text);
+        costtable::CostTableGate gate(places_);
+        QSignalSpy saved(&gate, &costtable::CostTableGate::saved);
+        costtable::CostTableEditor* editor = openEditor(gate);
+        editor->titleBox(9)->setText(QStringLiteral("社長"));
+        QLineEdit* box = title ? editor->titleBox(grade) : editor->costBox(grade);
+        box->setText(text);
+        QVERIFY(!editor->save());
+        QCOMPARE(fileBytes(), meetingTable);
+        QCOMPARE(gate.editor(), editor);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->titleBox(9)->text(), QStringLiteral("社長")); // the edits are kept
+        QCOMPARE(box->text(), text);
+        QVERIFY2(editor->problem().contains(QStringLiteral("Grade %1").arg(grade)), qPrintable(editor->problem()));
+        QCOMPARE(saved.count(), 0);
+        // Mended, it saves.
+        box->setText(title ? QStringLiteral("課長") : QStringLiteral("10"));
+        QVERIFY(editor->save());
+    }
+
+    void aFailedWriteKeepsTheEditorOpen()
+    {
+        costtable::CostTableGate gate(places_);
+        costtable::CostTableEditor* editor = openEditor(gate);
+        // The folder of the file is a file now: nothing can be written there.
+        QTemporaryDir elsewhere;
+        QFile blocker(elsewhere.path() + QStringLiteral("/data"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("XDG_DATA_HOME", blocker.fileName().toLocal8Bit());
+        editor->titleBox(1)->setText(QStringLiteral("新人"));
+        const bool written = editor->save();
+        qputenv("XDG_DATA_HOME", (home_.path() + QStringLiteral("/data")).toLocal8Bit());
+        QVERIFY(!written);
+        QVERIFY(editor->isVisible());
+        QVERIFY(!editor->problem().isEmpty());
+        QCOMPARE(editor->titleBox(1)->text(), QStringLiteral("新人"));
+        QCOMPARE(fileBytes(), meetingTable);
+    }
+
+    void cancelAndTheCloseBoxWriteNothing_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("キャンセル") << false;
+        QTest::newRow("close box") << true;
+    }
+    void cancelAndTheCloseBoxWriteNothing()
+    {
+        QFETCH(bool, closeBox);
+        costtable::CostTableGate gate(places_);
+        QSignalSpy saved(&gate, &costtable::CostTableGate::saved);
+        costtable::CostTableEditor* editor = openEditor(gate);
+        editor->titleBox(3)->setText(QStringLiteral("班長"));
+        editor->costBox(3)->setText(QStringLiteral("1"));
+        if (closeBox)
+            editor->close();
+        else
+            QTest::mouseClick(child<QPushButton>(editor, QStringLiteral("cancom")), Qt::LeftButton);
+        QVERIFY(!gate.editor());
+        QCOMPARE(fileBytes(), meetingTable);
+        QCOMPARE(saved.count(), 0);
+    }
+
+    void aBadFileOpensAnEmptyEditorThatCanReplaceIt()
+    {
+        putTable(QByteArray("\"a\",1\r\n"));
+        costtable::CostTableGate gate(places_);
+        costtable::CostTableEditor* editor = openEditor(gate);
+        QVERIFY(editor->problem().contains(tablePath()));
+        QCOMPARE(editor->titleBox(9)->text(), QString());
+        QCOMPARE(editor->costBox(9)->text(), QStringLiteral("0"));
+        QCOMPARE(fileBytes(), QByteArray("\"a\",1\r\n")); // untouched until Ｏ　Ｋ
+        QVERIFY(editor->save());
+        QCOMPARE(fileBytes(), QByteArray("\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",0,0,0,0,0,0,0,0,0\r\n"));
+    }
+};
+
+QTEST_MAIN(TestEditor)
+#include "tst_editor.moc"
