@@ -1,20 +1,14 @@
 #include "full/main_window.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
-#include <QTimer>
 
-#include "costtable/access_code.h"
-#include "costtable/cost_table_file.h"
 #include "ui/app.h"
 #include "ui/controls.h"
-#include "ui/notice.h"
 #include "ui/shape.h"
 #include "ui/twips.h"
 
@@ -22,7 +16,8 @@ namespace full {
 
 namespace {
 
-QString q(std::u16string_view text) { return QString::fromUtf16(text.data(), qsizetype(text.size())); }
+using ui::text;
+QString q(std::u16string_view t) { return text(t); }
 QString q(std::string_view ascii) { return QString::fromLatin1(ascii.data(), qsizetype(ascii.size())); }
 
 const QString gothic = QStringLiteral("ＭＳ Ｐゴシック");
@@ -49,48 +44,33 @@ constexpr std::array<GradeRowPlace, meter::gradeCount> gradeRowPlaces{{
 
 } // namespace
 
-MainWindow::MainWindow(TimerMode timerMode)
-    : QWidget(nullptr,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      meter_(meter::fullEdition, *this), timerMode_(timerMode)
-{
-    build();
-
-    // Timer2 runs from the window's creation, before any Start.
-    timer2_ = new QTimer(this);
-    timer2_->setObjectName(QStringLiteral("Timer2"));
-    timer2_->setInterval(1000);
-    timer2_->setTimerType(Qt::PreciseTimer);
-    connect(timer2_, &QTimer::timeout, this, &MainWindow::fireTimer);
-    if (timerMode_ == TimerMode::Real)
-        timer2_->start();
-
-    load();
-}
-
-MainWindow::~MainWindow() = default;
-
-void MainWindow::build()
+MainWindow::MainWindow(ui::TimerMode timerMode)
+    : ui::MeterWindow(meter::fullEdition, timerMode, {{5880, 5460}, {2160, 1650}},
+                      Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("ミルトア"));
     setGeometry(ui::twipsRect(1470, 4935, 9780, 6735));
     setFont(ui::font(QStringLiteral("HG明朝E"), 14.25));
 
-    buildGradeRows();
+    const auto grades = buildGradeRows();
     buildCostDisplay();
     buildTargetFrame();
     buildButtons();
-    setTabOrder();
+    setTabOrder(grades);
+    start(grades, command3_, command1_, command2_, grades[8].up);
 }
 
-void MainWindow::buildGradeRows()
+MainWindow::~MainWindow() = default;
+
+std::array<ui::MeterWindow::GradeControls, meter::gradeCount> MainWindow::buildGradeRows()
 {
+    std::array<GradeControls, meter::gradeCount> rows;
     for (const meter::Grade& grade : meter::grades) {
         const int n = grade.number;
         const GradeRowPlace& place = gradeRowPlaces[n - 1];
-        GradeRow& row = rows_[n - 1];
+        GradeControls& row = rows[n - 1];
 
         auto* frame = ui::frame(this, QString::fromLatin1(place.frame), {120, 120 + (9 - n) * 720, 3735, 735},
                                 QStringLiteral("Grade %1").arg(n), ui::font(gothic, 9));
@@ -107,13 +87,8 @@ void MainWindow::buildGradeRows()
         row.count = ui::textBox(frame, q(grade.countBox), {2880, 240, 495, 375}, QStringLiteral("0"),
                                 ui::font(gothic, 12, true), Qt::AlignRight);
         ui::setBackground(row.count, QColor(0xFF, 0xC0, 0x80));
-
-        connect(row.up, &QPushButton::clicked, this, [this, n] { meter_.countUp(n); });
-        connect(row.down, &QPushButton::clicked, this, [this, n] { meter_.countDown(n); });
-        // Only the user's edits arrive here: the meter's own writes are silent.
-        connect(row.count, &QLineEdit::textChanged, this,
-                [this, n](const QString& text) { meter_.countTextChanged(n, text.toStdU16String()); });
     }
+    return rows;
 }
 
 void MainWindow::buildCostDisplay()
@@ -175,10 +150,10 @@ void MainWindow::buildTargetFrame()
     mokudowncom_ = ui::button(frame, QStringLiteral("mokudowncom"), {2280, 480, 495, 255}, QStringLiteral("▽"),
                               ui::font(pop, 9.75));
 
-    connect(mokuupcom_, &QPushButton::clicked, this, [this] { meter_.targetUp(); });
-    connect(mokudowncom_, &QPushButton::clicked, this, [this] { meter_.targetDown(); });
-    connect(alon_, &QRadioButton::clicked, this, [this] { meter_.selectAlert(true); });
-    connect(aloff_, &QRadioButton::clicked, this, [this] { meter_.selectAlert(false); });
+    connect(mokuupcom_, &QPushButton::clicked, this, [this] { meterState().targetUp(); });
+    connect(mokudowncom_, &QPushButton::clicked, this, [this] { meterState().targetDown(); });
+    connect(alon_, &QRadioButton::clicked, this, [this] { meterState().selectAlert(true); });
+    connect(aloff_, &QRadioButton::clicked, this, [this] { meterState().selectAlert(false); });
 }
 
 void MainWindow::buildButtons()
@@ -195,58 +170,20 @@ void MainWindow::buildButtons()
     command1_->setEnabled(false);
     bigcom_->setEnabled(false);
 
-    connect(command3_, &QPushButton::clicked, this, [this] { meter_.pressStart(); });
-    connect(command1_, &QPushButton::clicked, this, [this] { meter_.pressReset(); });
     connect(bigcom_, &QPushButton::clicked, this, &MainWindow::showLargeDisplay);
-    connect(command2_, &QPushButton::clicked, &gate_, &costtable::CostTableGate::openPasswordDialog);
-    // A saved table puts its titles on the labels at once; the meter goes on
-    // with the costs it has until the next press of Command3.
-    connect(&gate_, &costtable::CostTableGate::saved, this, &MainWindow::showTitles);
 }
 
-void MainWindow::setTabOrder()
+void MainWindow::setTabOrder(const std::array<GradeControls, meter::gradeCount>& rows)
 {
     QList<QWidget*> order;
     for (int n = 9; n >= 1; --n)
-        order << rows_[n - 1].up << rows_[n - 1].down;
+        order << rows[n - 1].up << rows[n - 1].down;
     order << mokuupcom_ << mokudowncom_ << alon_ << aloff_ << command3_ << bigcom_ << command2_ << command1_;
     for (int n = 1; n <= 9; ++n)
-        order << rows_[n - 1].count;
+        order << rows[n - 1].count;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
-
-void MainWindow::load()
-{
-    const QString path = costtable::costTablePath();
-    // First start: the shipped table and access code setting.
-    costtable::installDefaultCostTable(path);
-    costtable::installDefaultAccessCode(costtable::accessCodePath());
-    const auto result = costtable::readCostTable(path);
-    if (!result.table) {
-        // Titles stay blank and costs 0; the notice says why.
-        showFileError(result.error.message);
-        return;
-    }
-    meter_.setCostTable(*result.table);
-    showTitles(*result.table);
-}
-
-void MainWindow::showTitles(const meter::CostTable& table)
-{
-    for (int n = 9; n >= 1; --n) {
-        const QString title = QString::fromStdU16String(table.title(n));
-        rows_[n - 1].title->setText(title);
-        rows_[n - 1].title->setToolTip(title);
-    }
-}
-
-void MainWindow::showFileError(const QString& message)
-{
-    ui::showNotice(this, QStringLiteral("ミルトア"), message);
-}
-
-void MainWindow::fireTimer() { meter_.tick(); }
 
 void MainWindow::showLargeDisplay()
 {
@@ -255,39 +192,16 @@ void MainWindow::showLargeDisplay()
     LargeDisplay& form2 = form2_.show();
     form2.bioglab1()->setText(label3_->text());
     form2.bigtlab()->setText(timelab_->text());
-    if (meter_.targetMinutes() > 0)
-        form2.bigmokutimelab()->setText(q(meter_.targetTimeText()));
+    if (meter().targetMinutes() > 0)
+        form2.bigmokutimelab()->setText(q(meter().targetTimeText()));
 }
 
 QList<QPair<QString, QWidget*>> MainWindow::windows()
 {
     return {{QStringLiteral("Form1"), this},
             {QStringLiteral("Form2"), form2_.ifExists()},
-            {QStringLiteral("Form3"), gate_.passwordDialog()},
-            {QStringLiteral("Form4"), gate_.editor()}};
-}
-
-void MainWindow::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        rows_[8].up->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-void MainWindow::closeEvent(QCloseEvent* event)
-{
-    // Closing the main window ends the program at once, with all its windows;
-    // nothing is asked and nothing is kept.
-    event->accept();
-    if (timer2_)
-        timer2_->stop();
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window != this)
-            window->hide();
-    emit ended();
-    QCoreApplication::quit();
+            {QStringLiteral("Form3"), gate().passwordDialog()},
+            {QStringLiteral("Form4"), gate().editor()}};
 }
 
 // --- what the meter shows ------------------------------------------------
@@ -308,38 +222,6 @@ void MainWindow::showStatus(const meter::StatusText& status)
 {
     labbikou_->setText(q(status.line1));
     labbikou2_->setText(q(status.line2));
-}
-
-void MainWindow::showStartCaption(std::u16string_view caption) { command3_->setText(q(caption)); }
-
-void MainWindow::enableStart(bool enabled) { command3_->setEnabled(enabled); }
-
-void MainWindow::enableReset(bool enabled) { command1_->setEnabled(enabled); }
-
-void MainWindow::runTimer(bool running)
-{
-    if (timerMode_ == TimerMode::Manual)
-        return; // the meter keeps the state; only the runner fires ticks
-    // Switching on a timer that runs keeps its rhythm.
-    if (running && !timer2_->isActive())
-        timer2_->start();
-    else if (!running)
-        timer2_->stop();
-}
-
-void MainWindow::showCountText(int grade, std::u16string_view text)
-{
-    QLineEdit* box = rows_[grade - 1].count;
-    const QSignalBlocker silent(box);
-    box->setText(q(text));
-}
-
-std::optional<meter::CostTable> MainWindow::readCostTable()
-{
-    auto result = costtable::readCostTable(costtable::costTablePath());
-    if (!result.table)
-        showFileError(result.error.message + QStringLiteral("\n前回読み込んだ人件費のまま積算を続けます。"));
-    return result.table;
 }
 
 void MainWindow::enableDisplayButton(bool enabled) { bigcom_->setEnabled(enabled); }

@@ -53,7 +53,7 @@ private slots:
 
     void windowTick()
     {
-        full::MainWindow form1(full::TimerMode::Manual);
+        full::MainWindow form1(ui::TimerMode::Manual);
         form1.show();
         for (const char* up : {"g1com", "g5Com", "g9com"})
             form1.findChild<QPushButton*>(QString::fromLatin1(up))->click();
@@ -66,7 +66,7 @@ private slots:
 
     void windowTickAndRepaint()
     {
-        full::MainWindow form1(full::TimerMode::Manual);
+        full::MainWindow form1(ui::TimerMode::Manual);
         form1.show();
         form1.findChild<QPushButton*>(QStringLiteral("g1com"))->click();
         form1.findChild<QPushButton*>(QStringLiteral("Command3"))->click();

@@ -14,7 +14,7 @@ namespace {
 
 class FullProgram final : public Program {
 public:
-    FullProgram() : form1_(new full::MainWindow(full::TimerMode::Manual))
+    FullProgram() : form1_(new full::MainWindow(ui::TimerMode::Manual))
     {
         QObject::connect(form1_, &full::MainWindow::ended, [this] { ended_ = true; });
         form1_->show();
