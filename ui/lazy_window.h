@@ -53,7 +53,9 @@ public:
         return *window_;
     }
 
-    Window& show()
+    // Shows it, modeless, and brings it to the front; with activate, it also
+    // takes the keyboard, as a dialog the user is to type into does.
+    Window& show(bool activate = true)
     {
         Window& w = get();
         if (w.isMinimized())
@@ -61,7 +63,8 @@ public:
         else
             w.show();
         w.raise();
-        w.activateWindow();
+        if (activate)
+            w.activateWindow();
         return w;
     }
 

@@ -2,6 +2,7 @@
 //
 // A scenario is what miltoa-scenario reads, with comment lines the runner
 // skips and this test reads:
+//   #@ edition NAME     the edition to run, full (the default) or mini
 //   #@ costtable FILE   start with fixtures/FILE as the cost table file
 //                       (without it there is no file: the first start puts
 //                       the default table in place)
@@ -46,7 +47,12 @@ private slots:
             QVERIFY2(QFile::copy(fixture, home.path() + QStringLiteral("/data/miltoa/dmr.txt")), qPrintable(fixture));
         }
 
-        auto program = scenario::startProgram(QStringLiteral("full"));
+        QString edition = QStringLiteral("full");
+        for (const QString& line : lines)
+            if (line.startsWith(QStringLiteral("#@ edition ")))
+                edition = line.mid(11).trimmed();
+        auto program = scenario::startProgram(edition);
+        QVERIFY2(program, qPrintable(edition));
         scenario::Runner runner(*program);
         QStringList last;
         bool ended = false;

@@ -171,7 +171,13 @@ QStringList layoutWindow(const QString& name, QWidget* window)
     const bool tool = (flags & Qt::WindowType_Mask) == Qt::Tool;
     const bool custom = flags & Qt::CustomizeWindowHint;
     const bool fixed = window->minimumSize() == window->maximumSize();
-    const QString border = tool ? QStringLiteral("tool") : fixed ? QStringLiteral("fixed") : QStringLiteral("sizable");
+    // A window may say which border it stands for where Qt's window types do
+    // not tell it (the mini bar: a tool window's border, with a taskbar entry).
+    const QVariant declared = window->property("border");
+    const QString border = declared.isValid() ? declared.toString()
+                           : tool             ? QStringLiteral("tool")
+                           : fixed            ? QStringLiteral("fixed")
+                                              : QStringLiteral("sizable");
     const bool minBox = custom ? bool(flags & Qt::WindowMinimizeButtonHint) : !tool;
     const bool maxBox = custom ? bool(flags & Qt::WindowMaximizeButtonHint) : !tool && !fixed;
     const bool closeBox = custom ? bool(flags & Qt::WindowCloseButtonHint) : true;

@@ -6,34 +6,33 @@
 #include <QWidget>
 
 #include "full/main_window.h"
+#include "mini/mini_bar.h"
 #include "tools/scenario/inspect.h"
 
 namespace scenario {
 
 namespace {
 
-class FullProgram final : public Program {
+// An edition's program: its main window, built as the program builds it,
+// with a Timer2 that only the runner fires.
+template <typename MainWindow>
+class EditionProgram final : public Program {
 public:
-    FullProgram() : form1_(new full::MainWindow(ui::TimerMode::Manual))
+    EditionProgram() : main_(new MainWindow(ui::TimerMode::Manual))
     {
-        QObject::connect(form1_, &full::MainWindow::ended, [this] { ended_ = true; });
-        form1_->show();
-        form1_->activateWindow();
+        QObject::connect(main_, &ui::MeterWindow::ended, [this] { ended_ = true; });
+        main_->show();
+        main_->activateWindow();
     }
-    ~FullProgram() override { delete form1_; }
+    ~EditionProgram() override { delete main_; }
 
-    QList<QPair<QString, QWidget*>> windows() override
-    {
-        if (!form1_)
-            return {};
-        return form1_->windows();
-    }
-    bool timerRunning() const override { return form1_ && form1_->timerRunning(); }
-    void fireTimer() override { form1_->fireTimer(); }
+    QList<QPair<QString, QWidget*>> windows() override { return main_ ? main_->windows() : QList<QPair<QString, QWidget*>>{}; }
+    bool timerRunning() const override { return main_ && main_->timerRunning(); }
+    void fireTimer() override { main_->fireTimer(); }
     bool ended() const override { return ended_; }
 
 private:
-    QPointer<full::MainWindow> form1_;
+    QPointer<MainWindow> main_;
     bool ended_ = false;
 };
 
@@ -67,15 +66,16 @@ void typeCharacter(QWidget* target, const QString& character)
 
 std::unique_ptr<Program> startProgram(const QString& edition)
 {
-    if (edition == QStringLiteral("full")) {
-        auto program = std::make_unique<FullProgram>();
-        settle();
-        return program;
-    }
-    return nullptr;
+    std::unique_ptr<Program> program;
+    if (edition == QStringLiteral("full"))
+        program = std::make_unique<EditionProgram<full::MainWindow>>();
+    else if (edition == QStringLiteral("mini"))
+        program = std::make_unique<EditionProgram<mini::MiniBar>>();
+    settle();
+    return program;
 }
 
-QStringList editions() { return {QStringLiteral("full")}; }
+QStringList editions() { return {QStringLiteral("full"), QStringLiteral("mini")}; }
 
 QWidget* Runner::window(const QString& name)
 {
@@ -125,8 +125,26 @@ QWidget* Runner::shownControl(const QString& qualified, QStringList& out, bool& 
     return widget;
 }
 
+namespace {
+
+// The offscreen platform activates every window it shows. A desktop leaves
+// the keyboard where it was when the window asks not to take the focus (the
+// price window): so does the runner.
+void keepActivation(const QPointer<QWidget>& before)
+{
+    QWidget* now = QApplication::activeWindow();
+    if (before && now && now != before && before->isVisible()
+        && (now->windowFlags() & Qt::WindowDoesNotAcceptFocus)) {
+        before->activateWindow();
+        settle();
+    }
+}
+
+} // namespace
+
 Runner::Outcome Runner::run(const QString& line, int lineNumber, QStringList& out)
 {
+    const QPointer<QWidget> activeBefore = QApplication::activeWindow(); // it may close meanwhile
     auto unparsable = [&](const QString& why) {
         out << QStringLiteral("! line %1: %2").arg(lineNumber).arg(why);
         return Outcome::Unparsable;
@@ -264,6 +282,7 @@ Runner::Outcome Runner::run(const QString& line, int lineNumber, QStringList& ou
     }
 
     settle();
+    keepActivation(activeBefore);
     return Outcome::Ok;
 }
 

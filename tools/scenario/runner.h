@@ -24,7 +24,7 @@ public:
     virtual bool ended() const = 0;
 };
 
-// The editions the runner builds: "full" (and "mini" once it exists).
+// The editions the runner builds: "full" and "mini".
 std::unique_ptr<Program> startProgram(const QString& edition);
 QStringList editions();
 
