@@ -9,7 +9,7 @@
 
 #include "costtable/access_code.h"
 #include "costtable/cost_table_gate.h"
-#include "tests/meeting_table.h"
+#include "tests/test_home.h"
 #include "ui/app.h"
 
 namespace {
@@ -27,22 +27,12 @@ T* child(QWidget* window, const QString& name)
 
 class TestEditor : public QObject {
     Q_OBJECT
-    QTemporaryDir home_;
+    TestHome home_;
     costtable::CostTableGate::Places places_{{5880, 5460}, {2160, 1650}};
 
-    QString tablePath() const { return home_.path() + QStringLiteral("/data/miltoa/dmr.txt"); }
-    QByteArray fileBytes() const
-    {
-        QFile file(tablePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-    }
-    void putTable(const QByteArray& bytes)
-    {
-        QDir().mkpath(QFileInfo(tablePath()).path());
-        QFile file(tablePath());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
+    QString tablePath() const { return home_.tablePath(); }
+    QByteArray fileBytes() const { return home_.tableBytes(); }
+    void putTable(const QByteArray& bytes) { QVERIFY(home_.putTable(bytes)); }
 
     static void enter(costtable::PasswordDialog* dialog, const QString& code)
     {
@@ -64,9 +54,6 @@ class TestEditor : public QObject {
 private slots:
     void initTestCase()
     {
-        qputenv("HOME", home_.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home_.path() + QStringLiteral("/data")).toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (home_.path() + QStringLiteral("/config")).toLocal8Bit());
         ui::setUpApplication(*qApp);
         QVERIFY(costtable::installDefaultAccessCode(costtable::accessCodePath()));
     }

@@ -12,7 +12,7 @@
 #include "costtable/access_code.h"
 #include "costtable/cost_table_file.h"
 #include "full/main_window.h"
-#include "tests/meeting_table.h"
+#include "tests/test_home.h"
 #include "ui/app.h"
 #include "ui/widgets.h"
 
@@ -34,24 +34,14 @@ QMessageBox* notice(QWidget& window) { return window.findChild<QMessageBox*>(QSt
 class TestMainWindow : public QObject {
     Q_OBJECT
 
-    QTemporaryDir home_;
+    TestHome home_;
 
-    QString tablePath() const { return home_.path() + QStringLiteral("/data/miltoa/dmr.txt"); }
-
-    void putTable(const QByteArray& bytes)
-    {
-        QDir().mkpath(QFileInfo(tablePath()).path());
-        QFile file(tablePath());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
+    QString tablePath() const { return home_.tablePath(); }
+    void putTable(const QByteArray& bytes) { QVERIFY(home_.putTable(bytes)); }
 
 private slots:
     void initTestCase()
     {
-        qputenv("HOME", home_.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home_.path() + QStringLiteral("/data")).toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (home_.path() + QStringLiteral("/config")).toLocal8Bit());
         ui::setUpApplication(*qApp);
         QCOMPARE(QDir::cleanPath(costtable::costTablePath()), QDir::cleanPath(tablePath()));
     }

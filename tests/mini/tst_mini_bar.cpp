@@ -10,7 +10,7 @@
 #include "costtable/cost_table_gate.h"
 #include "full/main_window.h"
 #include "mini/mini_bar.h"
-#include "tests/meeting_table.h"
+#include "tests/test_home.h"
 #include "ui/app.h"
 
 namespace {
@@ -28,26 +28,15 @@ T* child(QWidget& window, const char* name)
 
 class TestMiniBar : public QObject {
     Q_OBJECT
-    QTemporaryDir home_;
-
-    QString tablePath() const { return home_.path() + QStringLiteral("/data/miltoa/dmr.txt"); }
+    TestHome home_;
 
 private slots:
     void initTestCase()
     {
-        qputenv("HOME", home_.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home_.path() + QStringLiteral("/data")).toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (home_.path() + QStringLiteral("/config")).toLocal8Bit());
         ui::setUpApplication(*qApp);
     }
 
-    void init()
-    {
-        QDir().mkpath(QFileInfo(tablePath()).path());
-        QFile file(tablePath());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(meetingTable);
-    }
+    void init() { QVERIFY(home_.putTable(meetingTable)); }
 
     void bothWindowsStayOnTop()
     {
