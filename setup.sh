@@ -8,10 +8,10 @@ cd "$(dirname "$0")"
 # Qt 6 and the tools to build with; IPA fonts so that the windows draw
 # Japanese (and DejaVu for the one Western face); libsodium for the access
 # code; Xvfb, xauth, xdotool, x11-utils and ImageMagick for real-window tests
-# and screenshots.
+# and screenshots; dbus-daemon for tests on a session bus of their own.
 packages="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libsodium-dev
           fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
-          xvfb xauth xdotool x11-utils imagemagick"
+          xvfb xauth xdotool x11-utils imagemagick dbus-daemon"
 
 install_packages() {
     missing=""

@@ -48,6 +48,8 @@ CostTableEditor::CostTableEditor(QPoint place)
         costs_[n - 1] = ui::textBox(frame, QStringLiteral("g%1ctxt").arg(n), {3840, 240, 855, 375},
                                     QStringLiteral("0"), boxFont, Qt::AlignRight);
         ui::setBackground(costs_[n - 1], QColor(0x80, 0xFF, 0xFF));
+        titles_[n - 1]->setAccessibleName(QStringLiteral("%1 の役職名").arg(gradeName(n)));
+        costs_[n - 1]->setAccessibleName(QStringLiteral("%1 の1分当たりの人件費").arg(gradeName(n)));
     }
     titles_[8]->raise(); // above the Grade 9 frame
 

@@ -28,6 +28,7 @@ PasswordDialog::PasswordDialog(QPoint place) : ui::DiscardedOnClose(nullptr, Qt:
     // Every character shows as "*" (the style's password character); the
     // code never passes through an input method and is never logged.
     box_->setEchoMode(QLineEdit::Password);
+    box_->setAccessibleName(QStringLiteral("パスワード"));
     box_->setAttribute(Qt::WA_InputMethodEnabled, false);
     box_->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText
                               | Qt::ImhNoAutoUppercase);

@@ -150,10 +150,10 @@ void MainWindow::buildTargetFrame()
     mokudowncom_ = ui::button(frame, QStringLiteral("mokudowncom"), {2280, 480, 495, 255}, QStringLiteral("▽"),
                               ui::font(pop, 9.75));
 
-    connect(mokuupcom_, &QPushButton::clicked, this, [this] { meterState().targetUp(); });
-    connect(mokudowncom_, &QPushButton::clicked, this, [this] { meterState().targetDown(); });
-    connect(alon_, &QRadioButton::clicked, this, [this] { meterState().selectAlert(true); });
-    connect(aloff_, &QRadioButton::clicked, this, [this] { meterState().selectAlert(false); });
+    connect(mokuupcom_, &QPushButton::clicked, this, [this] { operate([](meter::Meter& m) { m.targetUp(); }); });
+    connect(mokudowncom_, &QPushButton::clicked, this, [this] { operate([](meter::Meter& m) { m.targetDown(); }); });
+    connect(alon_, &QRadioButton::clicked, this, [this] { operate([](meter::Meter& m) { m.selectAlert(true); }); });
+    connect(aloff_, &QRadioButton::clicked, this, [this] { operate([](meter::Meter& m) { m.selectAlert(false); }); });
 }
 
 void MainWindow::buildButtons()

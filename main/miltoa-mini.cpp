@@ -7,6 +7,12 @@
 
 int main(int argc, char* argv[])
 {
+    // On Wayland a window cannot keep itself above the others: the bar and
+    // the price window go through XWayland, where they can.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("miltoa-mini"));
     ui::setUpApplication(app);

@@ -16,7 +16,8 @@ namespace ui {
 
 MeterWindow::MeterWindow(const meter::Edition& edition, TimerMode timerMode, costtable::CostTableGate::Places places,
                          Qt::WindowFlags flags)
-    : QWidget(nullptr, flags), meter_(edition, *this), timerMode_(timerMode), gate_(places)
+    : QWidget(nullptr, flags), meter_(edition, *this), timerMode_(timerMode), gate_(places),
+      screenAwake_(QStringLiteral("ミルトア"))
 {
     // Timer2 runs from the window's creation, before any Start, and keeps
     // firing while the window is minimised.
@@ -40,14 +41,19 @@ void MeterWindow::start(const std::array<GradeControls, meter::gradeCount>& grad
     firstFocus_ = firstFocus;
     for (int n = 1; n <= meter::gradeCount; ++n) {
         const GradeControls& g = grades_[n - 1];
-        connect(g.up, &QPushButton::clicked, this, [this, n] { meter_.countUp(n); });
-        connect(g.down, &QPushButton::clicked, this, [this, n] { meter_.countDown(n); });
+        // What a screen reader says: the grade and the action, not the arrow.
+        g.up->setAccessibleName(QStringLiteral("Grade %1 の出席者を 1 人増やす").arg(n));
+        g.down->setAccessibleName(QStringLiteral("Grade %1 の出席者を 1 人減らす").arg(n));
+        g.count->setAccessibleName(QStringLiteral("Grade %1 の出席者数").arg(n));
+        connect(g.up, &QPushButton::clicked, this, [this, n] { operate([n](meter::Meter& m) { m.countUp(n); }); });
+        connect(g.down, &QPushButton::clicked, this, [this, n] { operate([n](meter::Meter& m) { m.countDown(n); }); });
         // Only the user's edits arrive here: the meter's own writes are silent.
-        connect(g.count, &QLineEdit::textChanged, this,
-                [this, n](const QString& t) { meter_.countTextChanged(n, t.toStdU16String()); });
+        connect(g.count, &QLineEdit::textChanged, this, [this, n](const QString& t) {
+            operate([n, &t](meter::Meter& m) { m.countTextChanged(n, t.toStdU16String()); });
+        });
     }
-    connect(start_, &QPushButton::clicked, this, [this] { meter_.pressStart(); });
-    connect(reset_, &QPushButton::clicked, this, [this] { meter_.pressReset(); });
+    connect(start_, &QPushButton::clicked, this, [this] { operate([](meter::Meter& m) { m.pressStart(); }); });
+    connect(reset_, &QPushButton::clicked, this, [this] { operate([](meter::Meter& m) { m.pressReset(); }); });
     connect(attributeButton, &QPushButton::clicked, &gate_, &costtable::CostTableGate::openPasswordDialog);
     // A saved table puts its titles on the labels at once; the meter goes on
     // with the costs it has until the next press of Command3.
@@ -85,7 +91,14 @@ void MeterWindow::showFileError(const QString& message)
     showNotice(this, QStringLiteral("ミルトア"), message);
 }
 
-void MeterWindow::fireTimer() { meter_.tick(); }
+void MeterWindow::fireTimer() { operate([](meter::Meter& m) { m.tick(); }); }
+
+void MeterWindow::afterOperation()
+{
+    // The screen stays awake exactly while the meter runs: Start and Resume
+    // ask for it; pause, Reset, the cap and nobody left let it go.
+    screenAwake_.keepAwake(meter_.state() == meter::RunState::Running);
+}
 
 void MeterWindow::showEvent(QShowEvent* event)
 {
@@ -102,6 +115,7 @@ void MeterWindow::closeEvent(QCloseEvent* event)
     // nothing is asked and nothing is kept.
     event->accept();
     timer2_->stop();
+    screenAwake_.keepAwake(false);
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window != this)
             window->hide();

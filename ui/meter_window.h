@@ -8,6 +8,7 @@
 
 #include "costtable/cost_table_gate.h"
 #include "meter/meter.h"
+#include "ui/screen_awake.h"
 
 class QLabel;
 class QLineEdit;
@@ -47,6 +48,7 @@ public:
     virtual QList<QPair<QString, QWidget*>> windows() = 0;
 
     costtable::CostTableGate& gate() { return gate_; }
+    const ScreenAwake& screenAwake() const { return screenAwake_; }
 
 signals:
     // The main window was closed: the program ends.
@@ -60,7 +62,13 @@ protected:
     void start(const std::array<GradeControls, meter::gradeCount>& grades, QPushButton* startButton,
                QPushButton* resetButton, QPushButton* attributeButton, QWidget* firstFocus);
 
-    meter::Meter& meterState() { return meter_; }
+    // Runs a user's operation on the meter, then what follows from it.
+    template <typename Operation>
+    void operate(Operation&& operation)
+    {
+        operation(meter_);
+        afterOperation();
+    }
     QPushButton* startButton() const { return start_; }
 
     void showEvent(QShowEvent* event) override;
@@ -75,6 +83,7 @@ protected:
     std::optional<meter::CostTable> readCostTable() override;
 
 private:
+    void afterOperation();
     void load();
     void showTitles(const meter::CostTable& table);
     void showFileError(const QString& message);
@@ -82,6 +91,7 @@ private:
     meter::Meter meter_;
     TimerMode timerMode_;
     costtable::CostTableGate gate_;
+    ScreenAwake screenAwake_;
     QTimer* timer2_ = nullptr;
     std::array<GradeControls, meter::gradeCount> grades_{};
     QPushButton* start_ = nullptr;

@@ -154,6 +154,15 @@ private slots:
         QCOMPARE(pressed.count(), 0);
     }
 
+    void screenReadersHearTheGradeAndTheAction()
+    {
+        full::MainWindow form1;
+        QCOMPARE(child<QPushButton>(form1, "g3com")->accessibleName(), QStringLiteral("Grade 3 の出席者を 1 人増やす"));
+        QCOMPARE(child<QPushButton>(form1, "g32com")->accessibleName(), QStringLiteral("Grade 3 の出席者を 1 人減らす"));
+        QCOMPARE(child<QLineEdit>(form1, "g5text")->accessibleName(), QStringLiteral("Grade 5 の出席者数"));
+        QCOMPARE(child<QPushButton>(form1, "g3com")->text(), QStringLiteral("▲出")); // what is seen stays
+    }
+
     void tabOrder()
     {
         full::MainWindow form1;

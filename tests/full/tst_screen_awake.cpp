@@ -1,0 +1,122 @@
+// While a meeting is metered the desktop is asked to keep the screen awake,
+// and let go on pause, Reset, the cap, nobody left and the end. Run on a bus
+// of its own (dbus-run-session) with a stand-in for the desktop's service;
+// without a session bus nothing is asked and nothing fails.
+#include <QtTest>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QPushButton>
+
+#include "full/main_window.h"
+#include "tests/test_home.h"
+#include "ui/app.h"
+
+// The desktop's org.freedesktop.ScreenSaver, as far as inhibiting goes.
+class FakeScreenSaver : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public:
+    QStringList calls;
+    QSet<quint32> held;
+
+public slots:
+    quint32 Inhibit(const QString& application, const QString& reason)
+    {
+        calls << QStringLiteral("Inhibit %1").arg(application);
+        Q_UNUSED(reason);
+        held.insert(++last_);
+        return last_;
+    }
+    void UnInhibit(quint32 cookie)
+    {
+        calls << QStringLiteral("UnInhibit");
+        held.remove(cookie);
+    }
+
+private:
+    quint32 last_ = 0;
+};
+
+class TestScreenAwake : public QObject {
+    Q_OBJECT
+    TestHome home_;
+    FakeScreenSaver saver_;
+    bool busAvailable_ = false;
+
+    static void press(full::MainWindow& form1, const char* name)
+    {
+        form1.findChild<QPushButton*>(QString::fromLatin1(name))->click();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ui::setUpApplication(*qApp);
+        QVERIFY(home_.putTable(meetingTable));
+        if (!QDBusConnection::sessionBus().isConnected())
+            return;
+        // The stand-in lives on a connection of its own, as the desktop would.
+        QDBusConnection desktop = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("desktop"));
+        QVERIFY(desktop.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+        QVERIFY(desktop.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &saver_,
+                                       QDBusConnection::ExportAllSlots));
+        busAvailable_ = true;
+    }
+
+    void withoutADesktopServiceNothingFails()
+    {
+        if (busAvailable_)
+            QSKIP("runs where there is no session bus");
+        full::MainWindow form1(ui::TimerMode::Manual);
+        press(form1, "g1com");
+        press(form1, "Command3");
+        QVERIFY(!form1.screenAwake().holding());
+        form1.fireTimer();
+        press(form1, "Command3");
+    }
+
+    void keptAwakeExactlyWhileTheMeterRuns()
+    {
+        if (!busAvailable_)
+            QSKIP("needs a session bus: run under dbus-run-session");
+        saver_.calls.clear();
+        full::MainWindow form1(ui::TimerMode::Manual);
+        form1.show();
+        form1.fireTimer(); // idle: the screen may sleep
+        QTest::qWait(50);
+        QVERIFY(saver_.calls.isEmpty());
+
+        press(form1, "g1com");
+        press(form1, "Command3");
+        QTRY_COMPARE(saver_.held.size(), 1);
+        QCOMPARE(saver_.calls, QStringList{"Inhibit ミルトア"});
+        form1.fireTimer();
+        QTest::qWait(50);
+        QCOMPARE(saver_.calls.size(), 1); // once per run, not per tick
+
+        press(form1, "Command3"); // pause
+        QTRY_VERIFY(saver_.held.isEmpty());
+        press(form1, "Command3"); // resume
+        QTRY_COMPARE(saver_.held.size(), 1);
+
+        press(form1, "g12com"); // nobody left: the next tick pauses the meter
+        form1.fireTimer();
+        QTRY_VERIFY(saver_.held.isEmpty());
+
+        press(form1, "g1com");
+        press(form1, "Command3");
+        QTRY_COMPARE(saver_.held.size(), 1);
+        press(form1, "Command1"); // Reset while running: the timer goes on, idle
+        QTRY_VERIFY(saver_.held.isEmpty());
+
+        press(form1, "g1com");
+        press(form1, "Command3");
+        QTRY_COMPARE(saver_.held.size(), 1);
+        form1.close(); // the end of the program
+        QTRY_VERIFY(saver_.held.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestScreenAwake)
+#include "tst_screen_awake.moc"
