@@ -29,6 +29,7 @@ CostTableEditor::CostTableEditor(QPoint place)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("属性入力フォーム"));
+    setWindowIcon(ui::editorIcon());
     setGeometry(ui::twipsRect(place.x(), place.y(), 5580, 9015));
     setFixedSize(size());
     setFont(ui::font(gothic, 9, true));

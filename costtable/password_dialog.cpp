@@ -15,6 +15,7 @@ PasswordDialog::PasswordDialog(QPoint place) : ui::DiscardedOnClose(nullptr, Qt:
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Pass　Word"));
+    setWindowIcon(ui::editorIcon());
     setGeometry(ui::twipsRect(place.x(), place.y(), 4170, 2205));
 
     const QFont prompt = ui::font(QStringLiteral("ＭＳ Ｐゴシック"), 11.25);

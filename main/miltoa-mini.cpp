@@ -15,6 +15,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("miltoa-mini"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.miltoa.MiltoaMini"));
     ui::setUpApplication(app);
 
     mini::MiniBar form12;

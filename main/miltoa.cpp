@@ -8,6 +8,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("miltoa"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.miltoa.Miltoa"));
     ui::setUpApplication(app);
 
     full::MainWindow form1;

@@ -70,6 +70,22 @@ double pointSize(const QFont& f)
     return f.pointSizeF();
 }
 
+namespace {
+
+QIcon iconSet(const QString& name)
+{
+    QIcon icon;
+    for (int size : {24, 48, 256})
+        icon.addFile(QStringLiteral(":/icons/%1-%2.png").arg(name).arg(size), QSize(size, size));
+    return icon;
+}
+
+} // namespace
+
+QIcon mainIcon() { return iconSet(QStringLiteral("org.miltoa.Miltoa")); }
+
+QIcon editorIcon() { return iconSet(QStringLiteral("org.miltoa.Miltoa.Editor")); }
+
 void setUpApplication(QApplication& app)
 {
     installFontSubstitutes();
@@ -82,6 +98,7 @@ void setUpApplication(QApplication& app)
     }
     // The windows' default font, where a window names none of its own.
     QApplication::setFont(font(QStringLiteral("MS UI Gothic"), 9));
+    QApplication::setWindowIcon(mainIcon());
     Q_UNUSED(app);
 }
 

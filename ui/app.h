@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QIcon>
 #include <QString>
 
 class QApplication;
@@ -21,5 +22,10 @@ QFont font(const QString& face, double points, bool bold = false, bool italic = 
 
 // The point size a font was made with (14.25, 9).
 double pointSize(const QFont& font);
+
+// The program's main icon (main windows, the large display, the mini
+// edition's windows) and the cost table editor's (password dialog, editor).
+QIcon mainIcon();
+QIcon editorIcon();
 
 } // namespace ui
