@@ -8,10 +8,12 @@ cd "$(dirname "$0")"
 # Qt 6 and the tools to build with; IPA fonts so that the windows draw
 # Japanese (and DejaVu for the one Western face); libsodium for the access
 # code; Xvfb, xauth, xdotool, x11-utils and ImageMagick for real-window tests
-# and screenshots; dbus-daemon for tests on a session bus of their own.
+# and screenshots; dbus-daemon for tests on a session bus of their own;
+# desktop-file-utils and appstream to check the desktop entries and metainfo.
 packages="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libsodium-dev
           fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
-          xvfb xauth xdotool x11-utils imagemagick dbus-daemon"
+          xvfb xauth xdotool x11-utils imagemagick dbus-daemon
+          desktop-file-utils appstream"
 
 install_packages() {
     missing=""
