@@ -50,9 +50,15 @@ run)
 test)
     install_packages
     build
-    cd build
     # Real-window tests need an X server; the others run offscreen.
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel 2
+    (cd build && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel 2)
+    # Once more under AddressSanitizer and UndefinedBehaviorSanitizer, in a
+    # second build folder; the install and package checks need no sanitizer.
+    cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMILTOA_SANITIZE=ON
+    cmake --build build-sanitize --parallel "$(nproc)"
+    cd build-sanitize
+    LSAN_OPTIONS="suppressions=$(pwd)/../tests/lsan.supp:print_suppressions=0" \
+        exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel 2 -E '^desktop_'
     ;;
 *)
     echo "usage: $0 run|test" >&2

@@ -69,7 +69,9 @@ set -- -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
 
 echo "run-fuzzer.sh: fuzzing the cost table reader for $seconds s in $jobs process(es)"
 status=0
+started=$(date +%s)
 (cd "$build" && ./fuzz_cost_table "$@" "$build/corpus" "$seeds") >"$log" 2>&1 || status=$?
+elapsed=$(($(date +%s) - started))
 
 # The last status line ("#N ... cov: C ft: F corp: ... exec/s: E ...") has the totals.
 last=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
@@ -77,8 +79,11 @@ executions=$(printf '%s\n' "$last" | sed -n 's/^#\([0-9]*\).*/\1/p')
 coverage=$(printf '%s\n' "$last" | sed -n 's/.* cov: \([0-9]*\).*/\1/p')
 features=$(printf '%s\n' "$last" | sed -n 's/.* ft: \([0-9]*\).*/\1/p')
 corpus=$(printf '%s\n' "$last" | sed -n 's/.* corp: \([0-9]*\).*/\1/p')
+# One process prints its average rate at the end; in fork mode work it out.
 rate=$(grep -E '^stat::average_exec_per_sec:' "$log" | tail -n 1 | awk '{print $2}' || true)
-[ -n "$rate" ] || rate=$(printf '%s\n' "$last" | sed -n 's/.* exec\/s: \([0-9]*\).*/\1/p')
+if [ -z "$rate" ] && [ -n "$executions" ] && [ "$elapsed" -gt 0 ]; then
+    rate=$((executions / elapsed))
+fi
 echo "executions: ${executions:-?}  exec/s: ${rate:-?}  cov: ${coverage:-?}  ft: ${features:-?}  corpus: ${corpus:-?}"
 
 found=$(find "$build/artifacts" -type f -newer "$marker" 2>/dev/null || true)
