@@ -111,6 +111,7 @@ DEFAULT_TITLES = {9: "役員", 8: "本部長", 7: "部長", 6: "次長", 5: "課
                   4: "係長", 3: "主任", 2: "一般社員", 1: "新入社員"}
 DEFAULT_COSTS = {9: 200, 8: 150, 7: 120, 6: 105, 5: 90, 4: 75, 3: 65, 2: 55, 1: 45}
 ACCESS_CODE = "tomle"
+COVER_TITLE = "miltoa-test-cover"
 
 ACCUMULATING = "\u3000積\u3000算\u3000中"
 PAUSED = "\u3000休憩中/終了。"
@@ -260,11 +261,23 @@ def outer(args):
         else:
             env.pop("XAUTHORITY", None)
             server, env["DISPLAY"] = start_xvfb(work, env)
-        session = subprocess.Popen(
-            ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inner", work,
-             "--prefix", os.path.abspath(args.prefix), "--shots", os.path.abspath(args.shots)],
-            env=env, preexec_fn=die_with_parent)
-        return session.wait()
+        # The bus and the services it starts (the accessibility bus) talk on
+        # stderr; that goes to a log, shown when something fails.
+        bus_log_path = os.path.join(work, "session-bus.log")
+        with open(bus_log_path, "wb") as bus_log:
+            session = subprocess.Popen(
+                ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inner", work,
+                 "--prefix", os.path.abspath(args.prefix), "--shots", os.path.abspath(args.shots)],
+                env=env, stdin=subprocess.DEVNULL, stderr=bus_log, preexec_fn=die_with_parent)
+            status = session.wait()
+        if status != 0:
+            lines = [line for line in open(bus_log_path, errors="replace").read().splitlines()
+                     if "Failed to set fd limit" not in line]
+            if lines:
+                print("--- session bus and inner errors, last lines:", file=sys.stderr)
+                print("\n".join(lines[-20:]), file=sys.stderr)
+            print(f"real_windows: FAILED (status {status})", file=sys.stderr)
+        return status
     except Failure as failure:
         print(f"real_windows: FAILED: {failure}", file=sys.stderr)
         return 1
@@ -308,8 +321,8 @@ class Desktop:
                 continue
             lines = [line for line in text.splitlines() if "Failed to set fd limit" not in line]
             if lines:
-                print(f"--- {name} (pid {process.pid}) output, last lines:", file=sys.stderr)
-                print("\n".join(lines[-15:]), file=sys.stderr)
+                print(f"--- {name} (pid {process.pid}) output, last lines:")
+                print("\n".join(lines[-15:]), flush=True)
 
     # X tools
 
@@ -332,6 +345,13 @@ class Desktop:
         result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=self.env,
                                 capture_output=True, text=True, timeout=30)
         return [int(line) for line in result.stdout.split()]
+
+    def window_named(self, name):
+        """A mapped window of a program that sets no _NET_WM_PID, by its WM_NAME."""
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(name) + "$"],
+                                env=self.env, capture_output=True, text=True, timeout=30)
+        found = [int(line) for line in result.stdout.split()]
+        return found[0] if found else None
 
     def title(self, window):
         out = self.run("xprop", "-id", str(window), "-notype", "_NET_WM_NAME", check_status=False)
@@ -360,15 +380,23 @@ class Desktop:
         state = re.search(r"Map State:\s*(\w+)", out).group(1)
         return (values["x"], values["y"], values["width"], values["height"]), state
 
-    def atoms(self, window, prop, root=False):
-        target = ["-root"] if root else ["-id", str(window)]
-        out = self.run("xprop", *target, "-notype", prop, check_status=False)
+    def atoms(self, window, prop):
+        """An ATOM or CARDINAL list property: 'NAME = A, B'."""
+        out = self.run("xprop", "-id", str(window), "-notype", prop, check_status=False)
         if "=" not in out:
             return []
         return [item.strip() for item in out.split("=", 1)[1].split(",") if item.strip()]
 
+    def window_list(self, prop):
+        """A WINDOW property of the root window: 'NAME: window id # 0x..., 0x...'."""
+        out = self.run("xprop", "-root", "-notype", prop, check_status=False)
+        if "window id #" not in out:
+            return []
+        return [int(item, 16) for item in re.findall(r"0x[0-9a-fA-F]+", out.split("#", 1)[1])]
+
     def stacking(self):
-        return [int(item, 16) for item in self.atoms(None, "_NET_CLIENT_LIST_STACKING", root=True)]
+        """Managed windows, bottom to top."""
+        return self.window_list("_NET_CLIENT_LIST_STACKING")
 
     def active_window(self):
         result = subprocess.run(["xdotool", "getactivewindow"], env=self.env, capture_output=True, text=True,
@@ -392,6 +420,30 @@ class Desktop:
               f"{title!r}: client area {geometry[2]}x{geometry[3]} at ({geometry[0]}, {geometry[1]}), "
               f"expected {expected[2]}x{expected[3]} at ({expected[0]}, {expected[1]})")
         say(f"{title!r}: {expected[2]}x{expected[3]} at ({expected[0]}, {expected[1]})")
+
+    def check_frame(self, window, title, minimise, maximise, resizable):
+        """What the window asks of any window manager: its boxes (Motif hints,
+        which openbox draws all the same but others honour) and whether its
+        edges resize it (WM_NORMAL_HINTS)."""
+        hints = [int(v, 16) for v in self.atoms(window, "_MOTIF_WM_HINTS")]
+        check(len(hints) >= 3 and hints[0] & 3 == 3, f"{title!r} has no Motif functions and decorations: {hints}")
+        functions, decorations = hints[1], hints[2]
+        check(not functions & 1 and not decorations & 1, f"{title!r} asks for every Motif function: {hints}")
+        boxes = {"minimise": (8, 0x20, minimise), "maximise": (16, 0x40, maximise), "close": (32, None, True)}
+        for box, (function, decoration, wanted) in boxes.items():
+            check(bool(functions & function) == wanted,
+                  f"{title!r}: the {box} function is {'missing' if wanted else 'offered'} (Motif hints {hints})")
+            if decoration is not None:
+                check(bool(decorations & decoration) == wanted,
+                      f"{title!r}: the {box} box is {'missing' if wanted else 'drawn'} (Motif hints {hints})")
+        out = self.run("xprop", "-id", str(window), "WM_NORMAL_HINTS", check_status=False)
+        smallest = re.search(r"minimum size: (\d+) by (\d+)", out)
+        largest = re.search(r"maximum size: (\d+) by (\d+)", out)
+        fixed = bool(smallest and largest and smallest.groups() == largest.groups())
+        check(fixed != resizable, f"{title!r} is {'fixed' if fixed else 'resizable'} (WM_NORMAL_HINTS: {out.strip()})")
+        parts = [box for box, wanted in (("minimise", minimise), ("maximise", maximise)) if wanted] + ["close"]
+        say(f"{title!r}: {', '.join(parts)} box{'es' if len(parts) > 1 else ''}, "
+            f"{'resizable' if resizable else 'fixed size'}")
 
     # screenshots
 
@@ -498,7 +550,7 @@ def seconds(time_text):
 
 def start_window_manager(desk):
     desk.launch("openbox", ["openbox", "--sm-disable"])
-    wait_for(lambda: desk.atoms(None, "_NET_SUPPORTING_WM_CHECK", root=True), "openbox to take the screen")
+    wait_for(lambda: desk.window_list("_NET_SUPPORTING_WM_CHECK"), "openbox to take the screen")
     say("openbox manages the screen")
 
 
@@ -511,6 +563,7 @@ def full_edition_first_half(desk, state):
     main = desk.find_window(process.pid, MAIN_TITLE)
     state["main"] = main
     desk.check_geometry(main, MAIN_TITLE, MAIN_GEOMETRY)
+    desk.check_frame(main, MAIN_TITLE, minimise=True, maximise=False, resizable=True)
     origin = MAIN_GEOMETRY[:2]
 
     app = application(process.pid)
@@ -577,6 +630,7 @@ def full_edition_first_half(desk, state):
     large = desk.find_window(process.pid, LARGE_TITLE)
     state["large"] = large
     desk.check_geometry(large, LARGE_TITLE, LARGE_GEOMETRY)
+    desk.check_frame(large, LARGE_TITLE, minimise=True, maximise=True, resizable=False)
     wait_for(lambda: desk.stacking().index(large) > desk.stacking().index(main),
              "the large display to come up in front of the main window")
     form2 = top_level(app, LARGE_TITLE)
@@ -598,11 +652,14 @@ def full_edition_first_half(desk, state):
     desk.click(centre(on_screen(origin, ATTRIBUTE_BUTTON)))
     dialog = desk.find_window(process.pid, PASSWORD_TITLE)
     desk.check_geometry(dialog, PASSWORD_TITLE, PASSWORD_GEOMETRY)
+    desk.check_frame(dialog, PASSWORD_TITLE, minimise=True, maximise=True, resizable=True)
     wait_for(lambda: desk.active_window() == dialog, "the password dialog to take the keyboard")
     form3 = top_level(app, PASSWORD_TITLE)
     box = named(form3, "password text", "パスワード")
     desk.xdotool("type", "--delay", "60", ACCESS_CODE)
-    wait_for(lambda: len(text_of(box)) == len(ACCESS_CODE), "the typed access code in the password box")
+    # Qt gives a password box's length over AT-SPI, never its text.
+    wait_for(lambda: box.queryText().characterCount == len(ACCESS_CODE),
+             "the typed access code's length in the password box")
     check(ACCESS_CODE not in text_of(box), "the password box gives the access code away over AT-SPI")
     say("Pass　Word takes the keyboard; the access code typed into it")
     desk.screenshot("miltoa-password-dialog.png", dialog)
@@ -612,6 +669,7 @@ def full_edition_first_half(desk, state):
     desk.click(centre(on_screen(PASSWORD_GEOMETRY[:2], PASSWORD_OK)))
     editor = desk.find_window(process.pid, EDITOR_TITLE)
     desk.check_geometry(editor, EDITOR_TITLE, EDITOR_GEOMETRY)
+    desk.check_frame(editor, EDITOR_TITLE, minimise=False, maximise=False, resizable=False)
     desk.window_gone(process.pid, PASSWORD_TITLE)
     form4 = top_level(app, EDITOR_TITLE)
     for n in range(9, 0, -1):
@@ -670,10 +728,13 @@ def mini_edition(desk):
     process = desk.launch("miltoa-mini", [os.path.join(desk.prefix, "bin", "miltoa-mini")])
     bar = desk.find_window(process.pid, BAR_TITLE)
     desk.check_geometry(bar, BAR_TITLE, BAR_GEOMETRY)
+    desk.check_frame(bar, BAR_TITLE, minimise=False, maximise=False, resizable=True)
     origin = BAR_GEOMETRY[:2]
     bar_states = desk.atoms(bar, "_NET_WM_STATE")
     check("_NET_WM_STATE_ABOVE" in bar_states, f"the bar's _NET_WM_STATE is {bar_states}, without ABOVE")
     check("_NET_WM_STATE_SKIP_TASKBAR" not in bar_states, "the bar asks to be left out of the taskbar")
+    bar_types = desk.atoms(bar, "_NET_WM_WINDOW_TYPE")
+    check(bar_types[:1] == ["_NET_WM_WINDOW_TYPE_NORMAL"], f"the bar's _NET_WM_WINDOW_TYPE is {bar_types}")
     say("the bar stays on top (_NET_WM_STATE_ABOVE) and keeps its taskbar entry")
     app = application(process.pid)
     form12 = top_level(app, BAR_TITLE)
@@ -683,10 +744,12 @@ def mini_edition(desk):
     desk.click(centre(on_screen(origin, BAR_PRICE)))
     price = desk.find_window(process.pid, PRICE_TITLE)
     desk.check_geometry(price, PRICE_TITLE, PRICE_GEOMETRY)
+    desk.check_frame(price, PRICE_TITLE, minimise=False, maximise=False, resizable=True)
     price_states = desk.atoms(price, "_NET_WM_STATE")
     types = desk.atoms(price, "_NET_WM_WINDOW_TYPE")
     check("_NET_WM_STATE_ABOVE" in price_states, f"the price window's _NET_WM_STATE is {price_states}")
-    check("_NET_WM_WINDOW_TYPE_UTILITY" in types, f"the price window's _NET_WM_WINDOW_TYPE is {types}")
+    # A utility window is left out of taskbars (as is a transient one).
+    check(types[:1] == ["_NET_WM_WINDOW_TYPE_UTILITY"], f"the price window's _NET_WM_WINDOW_TYPE is {types}")
     check(desk.accepts_input(price) is False, "the price window asks for the keyboard (WM_HINTS input)")
     wait_for(lambda: desk.active_window() == bar, "the bar to keep the keyboard after 金　額")
     say("金　額 shows the price window: on top, a utility window that leaves the keyboard with the bar")
@@ -694,8 +757,9 @@ def mini_edition(desk):
     desk.screenshot("mini-price-window.png", price)
 
     # A normal window brought to the front: the bar and the price window stay above it.
-    cover_process = desk.launch("xmessage", ["xmessage", "-geometry", "600x300+0+0", "cover"])
-    cover = wait_for(lambda: (desk.windows_of(cover_process.pid) or [None])[0], "the covering xmessage window")
+    cover_process = desk.launch("xmessage", ["xmessage", "-title", COVER_TITLE, "-geometry", "600x300+0+0",
+                                             "a normal window over the bar"])
+    cover = wait_for(lambda: desk.window_named(COVER_TITLE), "the covering xmessage window")
     desk.xdotool("windowactivate", "--sync", str(cover))
     desk.xdotool("windowraise", str(cover))
     wait_for(lambda: desk.active_window() == cover, "the covering window to become active")
@@ -761,7 +825,7 @@ def inner(args):
             desk.screenshot("failure-screen.png")
         except Exception:
             pass
-        print(f"real_windows: FAILED: {failure}", file=sys.stderr)
+        print(f"real_windows: FAILED: {failure}", flush=True)
         desk.print_logs()
         return 1
     finally:

@@ -1,10 +1,12 @@
-// What one tick costs: in the engine alone, and through the real main
-// window offscreen (with and without repainting what changed).
+// What one tick costs: in the engine alone, and through the real windows of
+// both editions offscreen (with the large display and the price window up),
+// with and without repainting what changed.
 //   build/tools/bench/bench_tick            (QT_QPA_PLATFORM=offscreen is set when unset)
 #include <QPushButton>
 #include <QtTest>
 
 #include "full/main_window.h"
+#include "mini/mini_bar.h"
 #include "meter/meter.h"
 #include "ui/app.h"
 
@@ -59,8 +61,21 @@ private slots:
             form1.findChild<QPushButton*>(QString::fromLatin1(up))->click();
         form1.findChild<QPushButton*>(QStringLiteral("mokuupcom"))->click();
         form1.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+        form1.findChild<QPushButton*>(QStringLiteral("bigcom"))->click(); // the large display shown
         QBENCHMARK {
             form1.fireTimer();
+        }
+    }
+
+    void miniWindowTick()
+    {
+        mini::MiniBar form12(ui::TimerMode::Manual);
+        form12.show();
+        for (const char* up : {"g1com", "g5Com", "g9com"})
+            form12.findChild<QPushButton*>(QString::fromLatin1(up))->click();
+        form12.findChild<QPushButton*>(QStringLiteral("Command3"))->click(); // brings up the price window
+        QBENCHMARK {
+            form12.fireTimer();
         }
     }
 

@@ -95,20 +95,24 @@ QString jsonString(const QString& text)
 
 QList<QObject*> namedControls(QWidget* window)
 {
-    QList<QObject*> named;
+    QList<QPair<QString, QObject*>> named;
     for (QObject* object : window->findChildren<QObject*>()) {
-        if (object->objectName().isEmpty())
+        const QString name = object->objectName();
+        if (name.isEmpty())
             continue;
         if (owningWindow(object) != window)
             continue; // part of another window, such as a notice
-        if (object->objectName().startsWith(QLatin1String("qt_")) || object->objectName().startsWith(QLatin1String("_q_")))
+        if (name.startsWith(QLatin1String("qt_")) || name.startsWith(QLatin1String("_q_")))
             continue; // Qt's own parts
-        named << object;
+        named.append({ucs4Key(name), object});
     }
-    std::stable_sort(named.begin(), named.end(), [](QObject* a, QObject* b) {
-        return ucs4Key(a->objectName()) < ucs4Key(b->objectName());
-    });
-    return named;
+    std::stable_sort(named.begin(), named.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<QObject*> objects;
+    objects.reserve(named.size());
+    for (const auto& entry : named)
+        objects << entry.second;
+    return objects;
 }
 
 QObject* control(QWidget* window, const QString& name)
