@@ -27,7 +27,9 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Unbuffered: a full disk shows at the write, before commit() renames.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
+        || !file.commit()) {
         if (error)
             *error = QStringLiteral("「%1」に書き込めません（%2）。").arg(path, file.errorString());
         return false;

@@ -324,7 +324,9 @@ FileError writeCostTable(const QString& path, const meter::CostTable& table)
     // QSaveFile writes to a temporary file in the same folder and renames it
     // over the old file on commit(); until then the old file is untouched.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a disk that fills up shows at the write: a failed
+    // flush inside commit() would not stop the rename of a short file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return writeError(ErrorKind::CannotWrite, 0, path,
                           QStringLiteral("ファイルを作れません（%1）。").arg(file.errorString()));
     if (file.write(bytes) != bytes.size()) {
