@@ -9,11 +9,13 @@ cd "$(dirname "$0")"
 # Japanese (and DejaVu for the one Western face); libsodium for the access
 # code; Xvfb, xauth, xdotool, x11-utils and ImageMagick for real-window tests
 # and screenshots; dbus-daemon for tests on a session bus of their own;
-# desktop-file-utils and appstream to check the desktop entries and metainfo.
+# desktop-file-utils and appstream to check the desktop entries and metainfo;
+# openbox, python3-pyatspi and at-spi2-core for the real-window tests;
+# libxcb1-dev for the start-up benchmark.
 packages="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libsodium-dev
           fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
           xvfb xauth xdotool x11-utils imagemagick dbus-daemon
-          desktop-file-utils appstream"
+          desktop-file-utils appstream openbox python3-pyatspi at-spi2-core libxcb1-dev"
 
 install_packages() {
     missing=""

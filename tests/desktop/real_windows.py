@@ -4,7 +4,7 @@
     real_windows.py --prefix INSTALL_PREFIX --shots FOLDER [--use-display]
 
 The installed programs run on an X server of this test's own (Xvfb, found
-with -displayfd) with a session bus of its own (dbus-run-session) and
+with -displayfd) with a session bus of its own (dbus-daemon) and
 openbox as the window manager, so that placement, stacking, activation and
 minimising are what a desktop does. The test clicks and types like a user
 (xdotool, real input through XTEST), reads the widgets back over the
@@ -14,7 +14,8 @@ window go to the shots folder.
 
 Its own server keeps it apart from other tests that share a display under
 xvfb-run (a window manager there would change their windows), and from the
-user's desktop. --use-display runs on $DISPLAY instead, for watching it.
+user's desktop. --use-display runs on $DISPLAY instead, for watching it
+(openbox gives way there to a window manager already running).
 
 Openbox keeps a client window where the program put it: Qt asks for static
 gravity for a window placed with setGeometry, so the frame goes around the
@@ -32,6 +33,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 
 # --- layout: twips as the programs use them -------------------------------
 
@@ -157,13 +159,13 @@ def die_with_parent():
         pass
 
 
-def stop(process, name):
+def stop(process, name, timeout=5):
     """Ends one process this test started, by its id."""
     if process is None or process.poll() is not None:
         return
     process.terminate()
     try:
-        process.wait(timeout=5)
+        process.wait(timeout=timeout)
     except subprocess.TimeoutExpired:
         print(f"  {name} (pid {process.pid}) did not end on SIGTERM; killing it", flush=True)
         process.kill()
@@ -200,38 +202,56 @@ def clean_environment(work):
     return env
 
 
-def start_xvfb(work, env):
-    read_end, write_end = os.pipe()
-    log = open(os.path.join(work, "Xvfb.log"), "wb")
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"],
-        pass_fds=[write_end], stdin=subprocess.DEVNULL, stdout=log, stderr=log, env=env,
-        preexec_fn=die_with_parent)
-    os.close(write_end)
-    number = b""
-    deadline = time.monotonic() + 20
+def read_line(fd, what, log_path, process, timeout=20):
+    """The first line a starting server writes to the pipe it was given."""
+    line = b""
+    deadline = time.monotonic() + timeout
     try:
-        while not number.endswith(b"\n"):
-            left = deadline - time.monotonic()
-            ready, _, _ = select.select([read_end], [], [], max(left, 0))
+        while not line.endswith(b"\n"):
+            ready, _, _ = select.select([fd], [], [], max(deadline - time.monotonic(), 0))
             if not ready:
-                raise Failure("Xvfb did not report its display within 20 s")
-            chunk = os.read(read_end, 16)
+                raise Failure(f"{what} said nothing within {timeout} s")
+            chunk = os.read(fd, 256)
             if not chunk:
-                raise Failure("Xvfb ended before reporting its display; see Xvfb.log:\n"
-                              + open(os.path.join(work, "Xvfb.log"), errors="replace").read())
-            number += chunk
+                raise Failure(f"{what} ended before starting:\n" + open(log_path, errors="replace").read())
+            line += chunk
     except Failure:
-        stop(server, "Xvfb")
+        stop(process, what)
         raise
     finally:
-        os.close(read_end)
-    return server, ":" + number.decode().strip()
+        os.close(fd)
+    return line.decode().strip()
+
+
+def start_xvfb(work, env):
+    read_end, write_end = os.pipe()
+    log_path = os.path.join(work, "Xvfb.log")
+    with open(log_path, "wb") as log:
+        server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=[write_end], stdin=subprocess.DEVNULL, stdout=log, stderr=log, env=env,
+            preexec_fn=die_with_parent)
+    os.close(write_end)
+    return server, ":" + read_line(read_end, "Xvfb", log_path, server)
+
+
+def start_session_bus(work, env):
+    """A session bus of the test's own, which goes when the test goes; the
+    accessibility bus is started on it on demand."""
+    read_end, write_end = os.pipe()
+    log_path = os.path.join(work, "session-bus.log")
+    with open(log_path, "wb") as log:
+        bus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"],
+            pass_fds=[write_end], stdin=subprocess.DEVNULL, stdout=log, stderr=log, env=env,
+            preexec_fn=die_with_parent)
+    os.close(write_end)
+    return bus, read_line(read_end, "dbus-daemon", log_path, bus)
 
 
 def outer(args):
     for tool in ("openbox", "xdotool", "xwininfo", "xprop", "xmessage", "import", "identify",
-                 "dbus-run-session") + (() if args.use_display else ("Xvfb",)):
+                 "dbus-daemon") + (() if args.use_display else ("Xvfb",)):
         if shutil.which(tool) is None:
             print(f"real_windows: FAILED: {tool} is not installed", file=sys.stderr)
             return 1
@@ -241,13 +261,18 @@ def outer(args):
             print(f"real_windows: FAILED: no installed {path}", file=sys.stderr)
             return 1
     os.makedirs(args.shots, exist_ok=True)
+    stale = os.path.join(args.shots, "failure-screen.png")
+    if os.path.exists(stale):
+        os.remove(stale)
 
     work = tempfile.mkdtemp(prefix="miltoa-real-windows-")
     env = clean_environment(work)
     server = None
+    bus = None
     session = None
 
     def ended(signum, frame):
+        print(f"real_windows: stopped by signal {signum}; cleaning up", file=sys.stderr, flush=True)
         raise SystemExit(128 + signum)
 
     signal.signal(signal.SIGTERM, ended)
@@ -261,20 +286,17 @@ def outer(args):
         else:
             env.pop("XAUTHORITY", None)
             server, env["DISPLAY"] = start_xvfb(work, env)
-        # The bus and the services it starts (the accessibility bus) talk on
-        # stderr; that goes to a log, shown when something fails.
-        bus_log_path = os.path.join(work, "session-bus.log")
-        with open(bus_log_path, "wb") as bus_log:
-            session = subprocess.Popen(
-                ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inner", work,
-                 "--prefix", os.path.abspath(args.prefix), "--shots", os.path.abspath(args.shots)],
-                env=env, stdin=subprocess.DEVNULL, stderr=bus_log, preexec_fn=die_with_parent)
-            status = session.wait()
+        bus, env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(work, env)
+        session = subprocess.Popen(
+            [sys.executable, os.path.abspath(__file__), "--inner", work,
+             "--prefix", os.path.abspath(args.prefix), "--shots", os.path.abspath(args.shots)],
+            env=env, stdin=subprocess.DEVNULL, preexec_fn=die_with_parent)
+        status = session.wait()
         if status != 0:
-            lines = [line for line in open(bus_log_path, errors="replace").read().splitlines()
+            lines = [line for line in open(os.path.join(work, "session-bus.log"), errors="replace").read().splitlines()
                      if "Failed to set fd limit" not in line]
             if lines:
-                print("--- session bus and inner errors, last lines:", file=sys.stderr)
+                print("--- session bus, last lines:", file=sys.stderr)
                 print("\n".join(lines[-20:]), file=sys.stderr)
             print(f"real_windows: FAILED (status {status})", file=sys.stderr)
         return status
@@ -282,7 +304,8 @@ def outer(args):
         print(f"real_windows: FAILED: {failure}", file=sys.stderr)
         return 1
     finally:
-        stop(session, "dbus-run-session")
+        stop(session, "the checks", timeout=30)
+        stop(bus, "dbus-daemon")
         stop(server, "Xvfb")
         shutil.rmtree(work, ignore_errors=True)
 
@@ -303,9 +326,9 @@ class Desktop:
 
     def launch(self, name, command):
         log_path = os.path.join(self.work, name + ".log")
-        log = open(log_path, "ab")
-        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log, env=self.env,
-                                   preexec_fn=die_with_parent)
+        with open(log_path, "ab") as log:
+            process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log, env=self.env,
+                                       preexec_fn=die_with_parent)
         self.processes.append((name, process, log_path))
         return process
 
@@ -751,7 +774,8 @@ def mini_edition(desk):
     # A utility window is left out of taskbars (as is a transient one).
     check(types[:1] == ["_NET_WM_WINDOW_TYPE_UTILITY"], f"the price window's _NET_WM_WINDOW_TYPE is {types}")
     check(desk.accepts_input(price) is False, "the price window asks for the keyboard (WM_HINTS input)")
-    wait_for(lambda: desk.active_window() == bar, "the bar to keep the keyboard after 金　額")
+    # Mapped by now: had it taken the keyboard, it would have it already.
+    check(desk.active_window() == bar, "the price window took the keyboard from the bar")
     say("金　額 shows the price window: on top, a utility window that leaves the keyboard with the bar")
     desk.screenshot("mini-bar.png", bar)
     desk.screenshot("mini-price-window.png", price)
@@ -801,6 +825,9 @@ def mini_edition(desk):
 
 
 def inner(args):
+    die_with_parent()
+    if os.getppid() == 1:
+        return 1
     desk = Desktop(args.inner, args.prefix, args.shots)
 
     def ended(signum, frame):
@@ -820,7 +847,9 @@ def inner(args):
         # The first minute of the meeting runs while the mini edition is checked.
         mini_edition(desk)
         full_edition_second_half(desk, state)
-    except (Failure, AssertionError) as failure:
+    except Exception as failure:
+        if not isinstance(failure, Failure):
+            traceback.print_exc(file=sys.stdout)
         try:
             desk.screenshot("failure-screen.png")
         except Exception:
