@@ -11,11 +11,12 @@ cd "$(dirname "$0")"
 # and screenshots; dbus-daemon for tests on a session bus of their own;
 # desktop-file-utils and appstream to check the desktop entries and metainfo;
 # openbox, python3-pyatspi and at-spi2-core for the real-window tests;
-# libxcb1-dev for the start-up benchmark.
+# libxcb1-dev for the start-up benchmark; clang and its runtime for the fuzzer.
 packages="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libsodium-dev
           fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
           xvfb xauth xdotool x11-utils imagemagick dbus-daemon
-          desktop-file-utils appstream openbox python3-pyatspi at-spi2-core libxcb1-dev"
+          desktop-file-utils appstream openbox python3-pyatspi at-spi2-core libxcb1-dev
+          clang libclang-rt-14-dev"
 
 install_packages() {
     missing=""
@@ -55,12 +56,13 @@ test)
     # Real-window tests need an X server; the others run offscreen.
     (cd build && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel 2)
     # Once more under AddressSanitizer and UndefinedBehaviorSanitizer, in a
-    # second build folder; the install and package checks need no sanitizer.
+    # second build folder; the install and package checks and the fuzzer (its
+    # own sanitized clang build) need not run again.
     cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMILTOA_SANITIZE=ON
     cmake --build build-sanitize --parallel "$(nproc)"
     cd build-sanitize
     LSAN_OPTIONS="suppressions=$(pwd)/../tests/lsan.supp:print_suppressions=0" \
-        exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel 2 -E '^desktop_'
+        exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel 2 -E '^(desktop_|fuzz_)'
     ;;
 *)
     echo "usage: $0 run|test" >&2

@@ -76,6 +76,7 @@ elapsed=$(($(date +%s) - started))
 # The last status line ("#N ... cov: C ft: F corp: ... exec/s: E ...") has the totals.
 last=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
 executions=$(printf '%s\n' "$last" | sed -n 's/^#\([0-9]*\).*/\1/p')
+[ -n "$executions" ] || executions=$(grep -E '^stat::number_of_executed_units:' "$log" | tail -n 1 | awk '{print $2}' || true)
 coverage=$(printf '%s\n' "$last" | sed -n 's/.* cov: \([0-9]*\).*/\1/p')
 features=$(printf '%s\n' "$last" | sed -n 's/.* ft: \([0-9]*\).*/\1/p')
 corpus=$(printf '%s\n' "$last" | sed -n 's/.* corp: \([0-9]*\).*/\1/p')
@@ -92,7 +93,7 @@ if [ "$status" -ne 0 ] || [ -n "$found" ]; then
     grep -E -A 40 'ERROR: (libFuzzer|AddressSanitizer|UndefinedBehaviorSanitizer)|runtime error:|check failed:' "$log" | head -n 80 >&2 || true
     echo "result: FOUND A PROBLEM (libFuzzer exit status $status); full log: $log" >&2
     for file in $found; do
-        echo "input: $file" >&2
+        echo "input: $file (run it again: $build/fuzz_cost_table $file)" >&2
         od -A x -t x1z -v "$file" | head -n 20 >&2
     done
     [ "$status" -ne 0 ] || status=1
