@@ -59,12 +59,17 @@ time.sleep(0.5)
 start.queryAction().doAction(0)
 
 
+label = None
+while label is None:
+    label = shown_time(app)
+    time.sleep(0.01)
+
+
 def wait_for(text):
-    while True:
-        label = shown_time(app)
-        if label is not None and label.name == text:
-            return time.monotonic()
+    # The label stays the same object: only its text is polled.
+    while label.name != text:
         time.sleep(0.005)
+    return time.monotonic()
 
 
 def elapsed_text(s):
