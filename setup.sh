@@ -5,14 +5,14 @@
 set -eu
 cd "$(dirname "$0")"
 
-# Qt 6 and the tools to build with; IPA fonts so that the windows draw
+# Qt 6 and the tools to build with (file: CPack's dependency scan needs it); IPA fonts so that the windows draw
 # Japanese (and DejaVu for the one Western face); libsodium for the access
 # code; Xvfb, xauth, xdotool, x11-utils and ImageMagick for real-window tests
 # and screenshots; dbus-daemon for tests on a session bus of their own;
 # desktop-file-utils and appstream to check the desktop entries and metainfo;
 # openbox, python3-pyatspi and at-spi2-core for the real-window tests;
 # libxcb1-dev for the start-up benchmark; clang and its runtime for the fuzzer.
-packages="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libsodium-dev
+packages="build-essential cmake pkg-config file qt6-base-dev qt6-base-dev-tools libsodium-dev
           fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
           xvfb xauth xdotool x11-utils imagemagick dbus-daemon
           desktop-file-utils appstream openbox python3-pyatspi at-spi2-core libxcb1-dev
