@@ -5,9 +5,9 @@
 set -eu
 cd "$(dirname "$0")"
 
-# Qt 6 and the tools to build with (file: CPack's dependency scan needs it); IPA fonts so that the windows draw
-# Japanese (and DejaVu for the one Western face); libsodium for the access
-# code; Xvfb, xauth, xdotool, x11-utils and ImageMagick for real-window tests
+# Qt 6 and the tools to build with (file: CPack's dependency scan needs it);
+# IPA fonts so that the windows draw Japanese (and DejaVu for the one Western
+# face); libsodium for the access code; Xvfb, xauth, xdotool, x11-utils and ImageMagick for real-window tests
 # and screenshots; dbus-daemon for tests on a session bus of their own;
 # desktop-file-utils and appstream to check the desktop entries and metainfo;
 # openbox, python3-pyatspi and at-spi2-core for the real-window tests;
