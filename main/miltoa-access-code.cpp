@@ -48,9 +48,15 @@ bool printableAscii(const std::string& code)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    const char* usage = "usage: miltoa-access-code\n"
+                        "Sets the access code of Miltoa's cost table editor (属性データ変更) for this user:\n"
+                        "reads the new code twice without showing it and stores only its hash.\n";
+    if (argc == 2 && (qstrcmp(argv[1], "--help") == 0 || qstrcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     if (argc != 1) {
-        std::fprintf(stderr, "usage: miltoa-access-code\n"
-                             "Sets the access code of Miltoa's cost table editor (属性データ変更) for this user.\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     std::string first;

@@ -96,6 +96,10 @@ void setSingleBorder(QLabel* label)
 {
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setLineWidth(1);
+    // QLabel indents the text of a framed label by half an "x", at the top
+    // too, which pushes a small label's text into its bottom border.
+    label->setIndent(0);
+    label->setMargin(1);
 }
 
 } // namespace ui

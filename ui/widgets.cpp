@@ -11,10 +11,15 @@ void Button::paintEvent(QPaintEvent*)
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    const QString caption = option.text;
+    QString caption = option.text;
     option.text.clear();
     painter.drawControl(QStyle::CE_PushButton, option);
     const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    // A caption without blanks (Japanese) that needs two lines is broken in
+    // the middle, "大画面" over "表示", not after as many characters as fit.
+    if (!caption.contains(u' ') && caption.size() > 1
+        && painter.fontMetrics().horizontalAdvance(caption) > area.width())
+        caption.insert((caption.size() + 1) / 2, u'\n');
     style()->drawItemText(&painter, area, Qt::AlignCenter | Qt::TextWordWrap, option.palette, isEnabled(), caption,
                           QPalette::ButtonText);
 }
@@ -48,18 +53,31 @@ FittingLabel::FittingLabel(const QString& text, QWidget* parent, double minimumS
     setWordWrap(false);
 }
 
+QRect FittingLabel::textArea() const
+{
+    return contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+}
+
+bool FittingLabel::fits(const QFont& f, const QRect& area) const
+{
+    // The whole width, and the whole height of the ink.
+    const QFontMetrics metrics(f);
+    return metrics.horizontalAdvance(text()) <= area.width()
+           && (text().isEmpty() || metrics.tightBoundingRect(text()).height() <= area.height());
+}
+
 QFont FittingLabel::drawnFont() const
 {
     QFont f = font();
-    const int available = contentsRect().width() - 2 * margin();
-    const int needed = QFontMetrics(f).horizontalAdvance(text());
-    if (needed <= available || needed <= 0)
+    const QRect area = textArea();
+    if (text().isEmpty() || fits(f, area))
         return f;
     const int size = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
     const int smallest = std::max(1, int(size * minimumScale_));
-    int fitted = std::max(smallest, size * available / needed);
+    const int needed = QFontMetrics(f).horizontalAdvance(text());
+    int fitted = needed > area.width() ? std::max(smallest, size * area.width() / needed) : size;
     // Proportional faces do not scale exactly: step down until it fits.
-    for (f.setPixelSize(fitted); fitted > smallest && QFontMetrics(f).horizontalAdvance(text()) > available;)
+    for (f.setPixelSize(fitted); fitted > smallest && !fits(f, area);)
         f.setPixelSize(--fitted);
     return f;
 }
@@ -71,11 +89,12 @@ void FittingLabel::paintEvent(QPaintEvent* event)
         QLabel::paintEvent(event);
         return;
     }
+    // Drawn smaller: centred on the line, where the text's own size left it.
     QPainter painter(this);
     drawFrame(&painter);
     painter.setFont(f);
-    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), text(), foregroundRole());
+    const Qt::Alignment align = (alignment() & ~Qt::AlignVertical_Mask) | Qt::AlignVCenter;
+    style()->drawItemText(&painter, textArea(), int(align), palette(), isEnabled(), text(), foregroundRole());
 }
 
 } // namespace ui

@@ -32,10 +32,11 @@ protected:
 
 namespace ui {
 
-// A one-line label that keeps its box: a text wider than the box is drawn in
-// a smaller size of the label's font, just small enough to fit (down to
-// minimumScale of the size; below that it is cut at the box's edge). The
-// running cost at the cap must show whole in the face that stands in.
+// A one-line label that keeps its box: a text wider (or taller) than the box
+// is drawn in a smaller size of the label's font, just small enough to fit
+// (down to minimumScale of the size; below that it is cut at the box's
+// edge). The running cost at the cap must show whole in the face that stands
+// in, and a title must not run into the border of a small framed label.
 class FittingLabel : public QLabel {
     Q_OBJECT
 public:
@@ -48,6 +49,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRect textArea() const;
+    bool fits(const QFont& f, const QRect& area) const;
+
     double minimumScale_;
 };
 
