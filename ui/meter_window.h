@@ -69,7 +69,6 @@ protected:
         operation(meter_);
         afterOperation();
     }
-    QPushButton* startButton() const { return start_; }
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
