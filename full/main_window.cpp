@@ -16,10 +16,6 @@ namespace full {
 
 namespace {
 
-using ui::text;
-QString q(std::u16string_view t) { return text(t); }
-QString q(std::string_view ascii) { return QString::fromLatin1(ascii.data(), qsizetype(ascii.size())); }
-
 const QString gothic = QStringLiteral("ＭＳ Ｐゴシック");
 const QString pMincho = QStringLiteral("ＭＳ Ｐ明朝");
 const QString mincho = QStringLiteral("ＭＳ 明朝");
@@ -75,16 +71,16 @@ std::array<ui::MeterWindow::GradeControls, meter::gradeCount> MainWindow::buildG
         auto* frame = ui::frame(this, QString::fromLatin1(place.frame), {120, 120 + (9 - n) * 720, 3735, 735},
                                 QStringLiteral("Grade %1").arg(n), ui::font(gothic, 9));
         // A long title is drawn smaller, then cut at the label's edge.
-        row.title = ui::valueLabel(frame, q(grade.titleLabel), {120, 240, 1575, 375}, {},
+        row.title = ui::valueLabel(frame, ui::name(grade.titleLabel), {120, 240, 1575, 375}, {},
                                    ui::font(pMincho, 14.25, true));
         ui::label(frame, QStringLiteral("人(%1)").arg(place.unitIndex), {3360, 360, 255, 255}, QStringLiteral("人"),
                   ui::font(gothic, 9, true));
         // Grade 6's caption has a trailing blank.
-        row.up = ui::button(frame, q(grade.upButton), {1560, 240, 615, 375},
+        row.up = ui::button(frame, ui::name(grade.upButton), {1560, 240, 615, 375},
                             n == 6 ? QStringLiteral("▲出 ") : QStringLiteral("▲出"), ui::font(gothic, 9));
-        row.down = ui::button(frame, q(grade.downButton), {2160, 240, 615, 375}, QStringLiteral("▽退"),
+        row.down = ui::button(frame, ui::name(grade.downButton), {2160, 240, 615, 375}, QStringLiteral("▽退"),
                               ui::font(gothic, 9));
-        row.count = ui::textBox(frame, q(grade.countBox), {2880, 240, 495, 375}, QStringLiteral("0"),
+        row.count = ui::textBox(frame, ui::name(grade.countBox), {2880, 240, 495, 375}, QStringLiteral("0"),
                                 ui::font(gothic, 12, true), Qt::AlignRight);
         ui::setBackground(row.count, QColor(0xFF, 0xC0, 0x80));
     }
@@ -193,7 +189,7 @@ void MainWindow::showLargeDisplay()
     form2.bioglab1()->setText(label3_->text());
     form2.bigtlab()->setText(timelab_->text());
     if (meter().targetMinutes() > 0)
-        form2.bigmokutimelab()->setText(q(meter().targetTimeText()));
+        form2.bigmokutimelab()->setText(ui::text(meter().targetTimeText()));
 }
 
 QList<QPair<QString, QWidget*>> MainWindow::windows()
@@ -208,35 +204,35 @@ QList<QPair<QString, QWidget*>> MainWindow::windows()
 
 void MainWindow::showCost(std::u16string_view text)
 {
-    label3_->setText(q(text));
-    form2_.get().bioglab1()->setText(q(text));
+    label3_->setText(ui::text(text));
+    form2_.get().bioglab1()->setText(ui::text(text));
 }
 
 void MainWindow::showTime(std::u16string_view text)
 {
-    timelab_->setText(q(text));
-    form2_.get().bigtlab()->setText(q(text));
+    timelab_->setText(ui::text(text));
+    form2_.get().bigtlab()->setText(ui::text(text));
 }
 
 void MainWindow::showStatus(const meter::StatusText& status)
 {
-    labbikou_->setText(q(status.line1));
-    labbikou2_->setText(q(status.line2));
+    labbikou_->setText(ui::text(status.line1));
+    labbikou2_->setText(ui::text(status.line2));
 }
 
 void MainWindow::enableDisplayButton(bool enabled) { bigcom_->setEnabled(enabled); }
 
 void MainWindow::showTarget(std::u16string_view hours, std::u16string_view minutes)
 {
-    mfunlab_->setText(q(minutes));
-    mjikanlab_->setText(q(hours));
+    mfunlab_->setText(ui::text(minutes));
+    mjikanlab_->setText(ui::text(hours));
 }
 
-void MainWindow::showTargetTime(std::u16string_view text) { form2_.get().bigmokutimelab()->setText(q(text)); }
+void MainWindow::showTargetTime(std::u16string_view text) { form2_.get().bigmokutimelab()->setText(ui::text(text)); }
 
 void MainWindow::showTargetTimeLabel(bool visible) { form2_.get().bigmokutimelab()->setVisible(visible); }
 
-void MainWindow::showPlannedCost(std::u16string_view text) { ycoslab_->setText(q(text)); }
+void MainWindow::showPlannedCost(std::u16string_view text) { ycoslab_->setText(ui::text(text)); }
 
 void MainWindow::showAlertColour(meter::AlertColour colour)
 {

@@ -15,8 +15,6 @@ namespace {
 const QString gothic = QStringLiteral("ＭＳ Ｐゴシック");
 const QString pMincho = QStringLiteral("ＭＳ Ｐ明朝");
 
-QString name(std::string_view ascii) { return QString::fromLatin1(ascii.data(), qsizetype(ascii.size())); }
-
 } // namespace
 
 MiniBar::MiniBar(ui::TimerMode timerMode)
@@ -37,12 +35,12 @@ MiniBar::MiniBar(ui::TimerMode timerMode)
         const int n = grade.number;
         const int x = 120 + 1200 * (9 - n);
         GradeControls& g = grades[n - 1];
-        g.title = ui::valueLabel(this, name(grade.titleLabel), {x, 120, 1095, 255}, {}, ui::font(pMincho, 9.75));
+        g.title = ui::valueLabel(this, ui::name(grade.titleLabel), {x, 120, 1095, 255}, {}, ui::font(pMincho, 9.75));
         ui::setSingleBorder(g.title);
-        g.up = ui::button(this, name(grade.upButton), {x, 480, 255, 255}, QStringLiteral("▲"), ui::font(gothic, 9));
-        g.down = ui::button(this, name(grade.downButton), {x + 240, 480, 255, 255}, QStringLiteral("▽"),
+        g.up = ui::button(this, ui::name(grade.upButton), {x, 480, 255, 255}, QStringLiteral("▲"), ui::font(gothic, 9));
+        g.down = ui::button(this, ui::name(grade.downButton), {x + 240, 480, 255, 255}, QStringLiteral("▽"),
                             ui::font(gothic, 9));
-        g.count = ui::textBox(this, name(grade.countBox), {x + 600, 480, 495, 225}, QStringLiteral("0"),
+        g.count = ui::textBox(this, ui::name(grade.countBox), {x + 600, 480, 495, 225}, QStringLiteral("0"),
                               ui::font(pMincho, 9.75), Qt::AlignRight);
     }
 

@@ -101,5 +101,7 @@ private:
 
 // A text of the meter as a QString.
 inline QString text(std::u16string_view t) { return QString::fromUtf16(t.data(), qsizetype(t.size())); }
+// A control's name from the grade table as a QString.
+inline QString name(std::string_view ascii) { return QString::fromLatin1(ascii.data(), qsizetype(ascii.size())); }
 
 } // namespace ui
