@@ -11,12 +11,15 @@ cd "$(dirname "$0")"
 # and screenshots; dbus-daemon for tests on a session bus of their own;
 # desktop-file-utils and appstream to check the desktop entries and metainfo;
 # openbox, python3-pyatspi and at-spi2-core for the real-window tests;
-# libxcb1-dev for the start-up benchmark; clang and its runtime for the fuzzer.
+# libxcb1-dev for the start-up benchmark; clang and its runtime for the fuzzer;
+# Noto CJK for the bold texts (the IPA faces have no bold weight); the GTK
+# platform theme, its dark theme and qt6ct for the look of the windows under
+# dark desktop themes.
 packages="build-essential cmake pkg-config file qt6-base-dev qt6-base-dev-tools libsodium-dev
           fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
           xvfb xauth xdotool x11-utils imagemagick dbus-daemon
           desktop-file-utils appstream openbox python3-pyatspi at-spi2-core libxcb1-dev
-          clang libclang-rt-14-dev"
+          clang libclang-rt-14-dev fonts-noto-cjk qt6-gtk-platformtheme gnome-themes-extra qt6ct"
 
 install_packages() {
     missing=""

@@ -10,6 +10,7 @@
 #include "meter/grades.h"
 #include "ui/app.h"
 #include "ui/controls.h"
+#include "ui/placement.h"
 #include "ui/twips.h"
 
 namespace costtable {
@@ -23,14 +24,14 @@ QString gradeName(int grade) { return QStringLiteral("Grade %1").arg(grade); }
 
 } // namespace
 
-CostTableEditor::CostTableEditor(QPoint place)
+CostTableEditor::CostTableEditor(QPoint place, QWidget* mainWindow)
     : ui::DiscardedOnClose(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("属性入力フォーム"));
     setWindowIcon(ui::editorIcon());
-    setGeometry(ui::twipsRect(place.x(), place.y(), 5580, 9015));
+    ui::placeWindow(this, {place.x(), place.y(), 5580, 9015}, mainWindow);
     setFixedSize(size());
     setFont(ui::font(gothic, 9, true));
 

@@ -18,7 +18,8 @@ namespace costtable {
 class CostTableEditor : public ui::DiscardedOnClose {
     Q_OBJECT
 public:
-    explicit CostTableEditor(QPoint place);
+    // place: the window's top-left corner on the screen, in twips.
+    CostTableEditor(QPoint place, QWidget* mainWindow);
 
     QLineEdit* titleBox(int grade) const { return titles_[grade - 1]; }
     QLineEdit* costBox(int grade) const { return costs_[grade - 1]; }

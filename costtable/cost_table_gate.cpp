@@ -2,16 +2,16 @@
 
 namespace costtable {
 
-CostTableGate::CostTableGate(Places places, QObject* parent)
-    : QObject(parent), places_(places),
+CostTableGate::CostTableGate(Places places, QWidget* mainWindow, QObject* parent)
+    : QObject(parent), places_(places), mainWindow_(mainWindow),
       form3_([this] {
-          auto dialog = std::make_unique<PasswordDialog>(places_.passwordDialog);
+          auto dialog = std::make_unique<PasswordDialog>(places_.passwordDialog, mainWindow_);
           connect(dialog.get(), &PasswordDialog::opened, this, &CostTableGate::openEditor);
           return dialog;
       }),
       form4_([this] {
           // Creating the editor loads it: it reads the file now.
-          auto editor = std::make_unique<CostTableEditor>(places_.editor);
+          auto editor = std::make_unique<CostTableEditor>(places_.editor, mainWindow_);
           connect(editor.get(), &CostTableEditor::saved, this, &CostTableGate::saved);
           return editor;
       })

@@ -21,7 +21,9 @@ public:
         QPoint editor;
     };
 
-    explicit CostTableGate(Places places, QObject* parent = nullptr);
+    // mainWindow: the program's main window, which the two windows keep off
+    // where the screen is too small for their places.
+    explicit CostTableGate(Places places, QWidget* mainWindow = nullptr, QObject* parent = nullptr);
 
     // The attribute button: the password dialog, or the open one brought to the front.
     void openPasswordDialog();
@@ -37,6 +39,7 @@ private:
     void openEditor();
 
     Places places_;
+    QWidget* mainWindow_;
     ui::LazyWindow<PasswordDialog> form3_;
     ui::LazyWindow<CostTableEditor> form4_;
 };

@@ -7,16 +7,17 @@
 #include "costtable/access_code.h"
 #include "ui/app.h"
 #include "ui/controls.h"
+#include "ui/placement.h"
 #include "ui/twips.h"
 
 namespace costtable {
 
-PasswordDialog::PasswordDialog(QPoint place) : ui::DiscardedOnClose(nullptr, Qt::Window)
+PasswordDialog::PasswordDialog(QPoint place, QWidget* mainWindow) : ui::DiscardedOnClose(nullptr, Qt::Window)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Pass　Word"));
     setWindowIcon(ui::editorIcon());
-    setGeometry(ui::twipsRect(place.x(), place.y(), 4170, 2205));
+    ui::placeWindow(this, {place.x(), place.y(), 4170, 2205}, mainWindow);
 
     const QFont prompt = ui::font(QStringLiteral("ＭＳ Ｐゴシック"), 11.25);
     ui::label(this, QStringLiteral("Label1"), {240, 240, 3015, 375}, QStringLiteral("パスワードを入力して下さい。"),

@@ -17,7 +17,7 @@ class PasswordDialog : public ui::DiscardedOnClose {
     Q_OBJECT
 public:
     // place: the window's top-left corner on the screen, in twips.
-    explicit PasswordDialog(QPoint place);
+    PasswordDialog(QPoint place, QWidget* mainWindow);
 
     QLineEdit* codeBox() const { return box_; }
 

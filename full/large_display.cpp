@@ -5,19 +5,23 @@
 
 #include "ui/app.h"
 #include "ui/controls.h"
+#include "ui/placement.h"
 #include "ui/twips.h"
 
 namespace full {
 
-LargeDisplay::LargeDisplay()
+LargeDisplay::LargeDisplay(QWidget* mainWindow)
     : ui::DiscardedOnClose(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                                         | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("ミルトア　大画面表示"));
-    setGeometry(ui::twipsRect(2160, 1650, 14280, 8745));
-    setFixedSize(size()); // a fixed border: the edges do not resize it
+    ui::placeWindow(this, {2160, 1650, 14280, 8745}, mainWindow);
+    // The edges do not make it smaller, but it may grow: window managers
+    // offer the maximise box only to a window they may resize. The labels
+    // keep their places and sizes whatever its size.
+    setMinimumSize(size());
 
     const QString gothic = QStringLiteral("ＭＳ Ｐゴシック");
     bigtlab_ = ui::valueLabel(this, QStringLiteral("bigtlab"), {600, 480, 5055, 1095}, {}, ui::font(gothic, 36));

@@ -13,7 +13,7 @@ namespace full {
 class LargeDisplay : public ui::DiscardedOnClose {
     Q_OBJECT
 public:
-    LargeDisplay();
+    explicit LargeDisplay(QWidget* mainWindow);
 
     QLabel* bigtlab() const { return bigtlab_; }
     QLabel* bigmokutimelab() const { return bigmokutimelab_; }

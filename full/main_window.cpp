@@ -9,6 +9,7 @@
 
 #include "ui/app.h"
 #include "ui/controls.h"
+#include "ui/placement.h"
 #include "ui/shape.h"
 #include "ui/twips.h"
 
@@ -47,7 +48,7 @@ MainWindow::MainWindow(ui::TimerMode timerMode)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("ミルトア"));
-    setGeometry(ui::twipsRect(1470, 4935, 9780, 6735));
+    ui::placeWindow(this, {1470, 4935, 9780, 6735}, nullptr);
     setFont(ui::font(QStringLiteral("HG明朝E"), 14.25));
 
     const auto grades = buildGradeRows();
@@ -80,8 +81,8 @@ std::array<ui::MeterWindow::GradeControls, meter::gradeCount> MainWindow::buildG
                             n == 6 ? QStringLiteral("▲出 ") : QStringLiteral("▲出"), ui::font(gothic, 9));
         row.down = ui::button(frame, ui::name(grade.downButton), {2160, 240, 615, 375}, QStringLiteral("▽退"),
                               ui::font(gothic, 9));
-        row.count = ui::textBox(frame, ui::name(grade.countBox), {2880, 240, 495, 375}, QStringLiteral("0"),
-                                ui::font(gothic, 12, true), Qt::AlignRight);
+        row.count = ui::countBox(frame, ui::name(grade.countBox), {2880, 240, 495, 375}, QStringLiteral("0"),
+                                 ui::font(gothic, 12, true));
         ui::setBackground(row.count, QColor(0xFF, 0xC0, 0x80));
     }
     return rows;
@@ -141,6 +142,7 @@ void MainWindow::buildTargetFrame()
     aloff_ = ui::option(frame, QStringLiteral("aloff"), {1080, 600, 615, 285}, QStringLiteral("off"),
                         ui::font(western, 9.75));
     aloff_->setChecked(true);
+    ui::tabStopOnChecked({alon_, aloff_});
     mokuupcom_ = ui::button(frame, QStringLiteral("mokuupcom"), {2280, 240, 495, 255}, QStringLiteral("▲"),
                             ui::font(pop, 9.75));
     mokudowncom_ = ui::button(frame, QStringLiteral("mokudowncom"), {2280, 480, 495, 255}, QStringLiteral("▽"),

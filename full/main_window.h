@@ -48,7 +48,7 @@ private:
     void showAlertColour(meter::AlertColour colour) override;
     void selectAlertOff() override;
 
-    ui::LazyWindow<LargeDisplay> form2_{[] { return std::make_unique<LargeDisplay>(); }};
+    ui::LazyWindow<LargeDisplay> form2_{[this] { return std::make_unique<LargeDisplay>(this); }};
 
     ui::Shape* shape1_ = nullptr;
     QLabel* labbikou_ = nullptr;

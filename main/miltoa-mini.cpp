@@ -13,6 +13,7 @@ int main(int argc, char* argv[])
         && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
+    ui::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("miltoa-mini"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.miltoa.MiltoaMini"));

@@ -6,6 +6,7 @@
 
 int main(int argc, char* argv[])
 {
+    ui::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("miltoa"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.miltoa.Miltoa"));

@@ -6,6 +6,7 @@
 
 #include "ui/app.h"
 #include "ui/controls.h"
+#include "ui/placement.h"
 #include "ui/twips.h"
 
 namespace mini {
@@ -27,7 +28,7 @@ MiniBar::MiniBar(ui::TimerMode timerMode)
     setObjectName(QStringLiteral("Form12"));
     setProperty("border", QStringLiteral("tool"));
     setWindowTitle(QStringLiteral("ミルトア ミニ"));
-    setGeometry(ui::twipsRect(60, 330, 13800, 825));
+    ui::placeWindow(this, {60, 330, 13800, 825}, nullptr);
     setFont(ui::font(QStringLiteral("HG明朝E"), 14.25));
 
     std::array<GradeControls, meter::gradeCount> grades;
@@ -40,8 +41,8 @@ MiniBar::MiniBar(ui::TimerMode timerMode)
         g.up = ui::button(this, ui::name(grade.upButton), {x, 480, 255, 255}, QStringLiteral("▲"), ui::font(gothic, 9));
         g.down = ui::button(this, ui::name(grade.downButton), {x + 240, 480, 255, 255}, QStringLiteral("▽"),
                             ui::font(gothic, 9));
-        g.count = ui::textBox(this, ui::name(grade.countBox), {x + 600, 480, 495, 225}, QStringLiteral("0"),
-                              ui::font(pMincho, 9.75), Qt::AlignRight);
+        g.count = ui::countBox(this, ui::name(grade.countBox), {x + 600, 480, 495, 225}, QStringLiteral("0"),
+                               ui::font(pMincho, 9.75));
     }
 
     auto* command3 = ui::button(this, QStringLiteral("Command3"), {10920, 120, 1935, 255},

@@ -32,7 +32,7 @@ private:
     void showStatus(const meter::StatusText& status) override;
     void showDisplay() override;
 
-    ui::LazyWindow<PriceWindow> form5_{[] { return std::make_unique<PriceWindow>(); }};
+    ui::LazyWindow<PriceWindow> form5_{[this] { return std::make_unique<PriceWindow>(this); }};
 };
 
 } // namespace mini

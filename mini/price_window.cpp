@@ -4,11 +4,12 @@
 
 #include "ui/app.h"
 #include "ui/controls.h"
+#include "ui/placement.h"
 #include "ui/twips.h"
 
 namespace mini {
 
-PriceWindow::PriceWindow()
+PriceWindow::PriceWindow(QWidget* bar)
     : ui::DiscardedOnClose(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                         | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint
                                         | Qt::WindowDoesNotAcceptFocus)
@@ -20,7 +21,8 @@ PriceWindow::PriceWindow()
     // and it never takes the focus.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("　只今の会議の値段"));
-    setGeometry(ui::twipsRect(14130, 330, 4965, 495));
+    // On a narrow screen it goes below the bar rather than over its buttons.
+    ui::placeWindow(this, {14130, 330, 4965, 495}, bar);
     ui::setBackground(this, Qt::white);
 
     using ui::Fill;

@@ -13,7 +13,7 @@ namespace mini {
 class PriceWindow : public ui::DiscardedOnClose {
     Q_OBJECT
 public:
-    PriceWindow();
+    explicit PriceWindow(QWidget* bar);
 
     QLabel* labbikou() const { return labbikou_; }
     QLabel* timelab() const { return timelab_; }

@@ -2,21 +2,61 @@
 
 #include <QApplication>
 #include <QProxyStyle>
-#include <QFontDatabase>
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <array>
 #include <cmath>
 
 namespace ui {
 
 namespace {
 
-const QStringList gothic{QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic")};
-const QStringList gothicFixed{QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("IPAPGothic")};
-const QStringList mincho{QStringLiteral("IPAPMincho"), QStringLiteral("Noto Serif CJK JP"), QStringLiteral("IPAMincho")};
-const QStringList minchoFixed{QStringLiteral("IPAMincho"), QStringLiteral("Noto Serif CJK JP"), QStringLiteral("IPAPMincho")};
-const QStringList westernSerif{QStringLiteral("DejaVu Serif"), QStringLiteral("IPAPMincho")};
+// A face of the windows and the installed faces that stand in for it, for
+// regular and for bold texts. The IPA faces have no bold weight, and Qt
+// draws no synthetic bold above 64 pixels, so bold goes to Noto CJK.
+struct StandIn {
+    const char16_t* face;
+    QStringList regular;
+    QStringList bold;
+};
+
+const QString ipaPGothic = QStringLiteral("IPAPGothic");
+const QString ipaGothic = QStringLiteral("IPAGothic");
+const QString ipaPMincho = QStringLiteral("IPAPMincho");
+const QString ipaMincho = QStringLiteral("IPAMincho");
+const QString notoSans = QStringLiteral("Noto Sans CJK JP");
+const QString notoSansMono = QStringLiteral("Noto Sans Mono CJK JP");
+const QString notoSerif = QStringLiteral("Noto Serif CJK JP");
+const QString dejaVuSerif = QStringLiteral("DejaVu Serif");
+
+// Proportional "Ｐ" faces to the proportional IPA faces, fixed-pitch ones to
+// the fixed; rounded and pop gothics to the gothic, heavy mincho to the
+// mincho. Naming Japanese faces keeps kanji in their Japanese forms even
+// under a Chinese or English locale, where fontconfig's fallback may pick a
+// Chinese face.
+const std::array<StandIn, 10>& standIns()
+{
+    static const std::array<StandIn, 10> table{{
+        {u"ＭＳ Ｐゴシック", {ipaPGothic, notoSans, ipaGothic}, {notoSans, ipaPGothic}},
+        {u"ＭＳ ゴシック", {ipaGothic, notoSansMono, ipaPGothic}, {notoSansMono, notoSans, ipaGothic}},
+        {u"MS UI Gothic", {ipaPGothic, notoSans, ipaGothic}, {notoSans, ipaPGothic}},
+        {u"ＡＲＰ丸ゴシック体Ｍ", {ipaPGothic, notoSans, ipaGothic}, {notoSans, ipaPGothic}},
+        {u"HG創英角ﾎﾟｯﾌﾟ体", {ipaPGothic, notoSans, ipaGothic}, {notoSans, ipaPGothic}},
+        {u"ＭＳ Ｐ明朝", {ipaPMincho, notoSerif, ipaMincho}, {notoSerif, ipaPMincho}},
+        {u"ＭＳ 明朝", {ipaMincho, notoSerif, ipaPMincho}, {notoSerif, ipaMincho}},
+        {u"HG明朝E", {ipaMincho, notoSerif, ipaPMincho}, {notoSerif, ipaMincho}},
+        {u"@SimSun", {ipaMincho, notoSerif, ipaPMincho}, {notoSerif, ipaMincho}},
+        {u"Californian FB", {dejaVuSerif, ipaPMincho}, {dejaVuSerif, notoSerif}},
+    }};
+    return table;
+}
+
+// Substitution goes by family name alone, so a bold text asks for a family
+// of its own: the face's name with this mark, mapped to the bold stand-ins.
+const QString boldMark = QStringLiteral(" （太字）");
+
+QString boldFamily(const QString& face) { return face + boldMark; }
 
 // Fusion, but password boxes show "*" for every character, at once.
 class MiltoaStyle : public QProxyStyle {
@@ -31,36 +71,37 @@ public:
             return 0;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
+    // Fusion's own palette follows the desktop's theme (dark under a dark
+    // theme); the windows keep their light one.
+    QPalette standardPalette() const override { return lightPalette(); }
 };
 
 } // namespace
 
 void installFontSubstitutes()
 {
-    // Proportional "Ｐ" faces to the proportional IPA faces, fixed-pitch ones
-    // to the fixed; rounded and pop gothics to the gothic, heavy mincho to the
-    // mincho. Naming Japanese faces keeps kanji in their Japanese forms even
-    // under a Chinese or English locale, where fontconfig's fallback may pick
-    // a Chinese face.
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), gothic);
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), gothicFixed);
-    QFont::insertSubstitutions(QStringLiteral("MS UI Gothic"), gothic);
-    QFont::insertSubstitutions(QStringLiteral("ＡＲＰ丸ゴシック体Ｍ"), gothic);
-    QFont::insertSubstitutions(QStringLiteral("HG創英角ﾎﾟｯﾌﾟ体"), gothic);
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐ明朝"), mincho);
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ 明朝"), minchoFixed);
-    QFont::insertSubstitutions(QStringLiteral("HG明朝E"), minchoFixed);
-    QFont::insertSubstitutions(QStringLiteral("@SimSun"), minchoFixed);
-    QFont::insertSubstitutions(QStringLiteral("Californian FB"), westernSerif);
+    for (const StandIn& standIn : standIns()) {
+        const QString face = QString::fromUtf16(standIn.face);
+        QFont::insertSubstitutions(face, standIn.regular);
+        QFont::insertSubstitutions(boldFamily(face), standIn.bold);
+    }
 }
 
 QFont font(const QString& face, double points, bool bold, bool italic)
 {
-    QFont f(face);
+    QFont f(bold ? boldFamily(face) : face);
     f.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
     f.setBold(bold);
     f.setItalic(italic);
     return f;
+}
+
+QString faceName(const QFont& font)
+{
+    QString family = font.family();
+    if (family.endsWith(boldMark))
+        family.chop(boldMark.size());
+    return family;
 }
 
 double pointSize(const QFont& f)
@@ -68,6 +109,46 @@ double pointSize(const QFont& f)
     if (f.pixelSize() > 0)
         return f.pixelSize() * 72.0 / 96.0;
     return f.pointSizeF();
+}
+
+QPalette lightPalette()
+{
+    // Qt's Fusion light palette, as its standard palette is where no desktop
+    // theme changes it. Per role: active, disabled, inactive.
+    struct RoleColours {
+        QPalette::ColorRole role;
+        QRgb active, disabled, inactive;
+    };
+    static constexpr RoleColours colours[] = {
+        {QPalette::WindowText, 0xff000000, 0xffbebebe, 0xff000000},
+        {QPalette::Button, 0xffefefef, 0xffefefef, 0xffefefef},
+        {QPalette::Light, 0xffffffff, 0xffffffff, 0xffffffff},
+        {QPalette::Midlight, 0xffcacaca, 0xffcacaca, 0xffcacaca},
+        {QPalette::Dark, 0xff9f9f9f, 0xffbebebe, 0xff9f9f9f},
+        {QPalette::Mid, 0xffb8b8b8, 0xffb8b8b8, 0xffb8b8b8},
+        {QPalette::Text, 0xff000000, 0xffbebebe, 0xff000000},
+        {QPalette::BrightText, 0xffffffff, 0xffffffff, 0xffffffff},
+        {QPalette::ButtonText, 0xff000000, 0xffbebebe, 0xff000000},
+        {QPalette::Base, 0xffffffff, 0xffefefef, 0xffffffff},
+        {QPalette::Window, 0xffefefef, 0xffefefef, 0xffefefef},
+        {QPalette::Shadow, 0xff767676, 0xffb1b1b1, 0xff767676},
+        {QPalette::Highlight, 0xff308cc6, 0xff919191, 0xff308cc6},
+        {QPalette::HighlightedText, 0xffffffff, 0xffffffff, 0xffffffff},
+        {QPalette::Link, 0xff0000ff, 0xff0000ff, 0xff0000ff},
+        {QPalette::LinkVisited, 0xffff00ff, 0xffff00ff, 0xffff00ff},
+        {QPalette::AlternateBase, 0xfff7f7f7, 0xfff7f7f7, 0xfff7f7f7},
+        {QPalette::NoRole, 0xff000000, 0xff000000, 0xff000000},
+        {QPalette::ToolTipBase, 0xffffffdc, 0xffffffdc, 0xffffffdc},
+        {QPalette::ToolTipText, 0xff000000, 0xff000000, 0xff000000},
+        {QPalette::PlaceholderText, 0x80000000, 0x80000000, 0x80000000},
+    };
+    QPalette palette;
+    for (const RoleColours& c : colours) {
+        palette.setColor(QPalette::Active, c.role, QColor::fromRgba(c.active));
+        palette.setColor(QPalette::Disabled, c.role, QColor::fromRgba(c.disabled));
+        palette.setColor(QPalette::Inactive, c.role, QColor::fromRgba(c.inactive));
+    }
+    return palette;
 }
 
 namespace {
@@ -86,6 +167,13 @@ QIcon mainIcon() { return iconSet(QStringLiteral("org.miltoa.Miltoa")); }
 
 QIcon editorIcon() { return iconSet(QStringLiteral("org.miltoa.Miltoa.Editor")); }
 
+void prepareApplication()
+{
+    // A platform theme (GTK, qt6ct) would otherwise set its palette, fonts
+    // and style sheets on the application after it starts.
+    QApplication::setDesktopSettingsAware(false);
+}
+
 void setUpApplication(QApplication& app)
 {
     installFontSubstitutes();
@@ -94,12 +182,12 @@ void setUpApplication(QApplication& app)
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         auto* style = new MiltoaStyle(fusion);
         QApplication::setStyle(style);
-        QApplication::setPalette(style->standardPalette());
     }
+    QApplication::setPalette(lightPalette());
+    app.setStyleSheet(QString());
     // The windows' default font, where a window names none of its own.
     QApplication::setFont(font(QStringLiteral("MS UI Gothic"), 9));
     QApplication::setWindowIcon(mainIcon());
-    Q_UNUSED(app);
 }
 
 } // namespace ui

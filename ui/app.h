@@ -2,23 +2,38 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QPalette>
 #include <QString>
 
 class QApplication;
 
 namespace ui {
 
+// Before the QApplication is made: the desktop's platform theme may set no
+// colours, fonts or style sheets of its own on the programs' windows.
+void prepareApplication();
+
 // Style, colours and font faces, once per program before any window exists.
 void setUpApplication(QApplication& app);
 
+// The colours every window is drawn in, whatever the desktop's theme: Qt's
+// Fusion light palette. The windows put fixed light backgrounds (the white
+// cost panel, the orange count boxes) beside the palette's colours, so a dark
+// palette would put light text on light ground.
+QPalette lightPalette();
+
 // The Japanese faces the windows are drawn up in, mapped to the installed
 // faces that stand in for them (IPA fonts, else Noto CJK JP); see the README.
+// Bold texts go to faces with a real bold weight.
 void installFontSubstitutes();
 
 // A font by face and point size. The size is kept in pixels at 96 dots per
 // inch (9 pt = 12 px), so that a window looks the same whatever the screen's
 // reported resolution; high-resolution screens scale it with the window.
 QFont font(const QString& face, double points, bool bold = false, bool italic = false);
+
+// The face a font was asked for ("ＭＳ Ｐゴシック"), bold or not.
+QString faceName(const QFont& font);
 
 // The point size a font was made with (14.25, 9).
 double pointSize(const QFont& font);

@@ -29,7 +29,7 @@ W* place(W* widget, const QString& name, QRect box, const QFont& font)
 QLabel* label(QWidget* parent, const QString& name, QRect box, const QString& text, const QFont& font,
               Qt::Alignment horizontal, Fill fill)
 {
-    auto* l = place(new QLabel(text, parent), name, box, font);
+    auto* l = place(new FittingLabel(text, parent), name, box, font);
     l->setAlignment(horizontal | Qt::AlignTop);
     l->setWordWrap(true);
     l->setTextFormat(Qt::PlainText);
@@ -65,9 +65,29 @@ QLineEdit* textBox(QWidget* parent, const QString& name, QRect box, const QStrin
     return e;
 }
 
+QLineEdit* countBox(QWidget* parent, const QString& name, QRect box, const QString& text, const QFont& font)
+{
+    auto* e = place(new CountBox(text, parent), name, box, font);
+    e->setAskedFont(font);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    e->setMaxLength(INT_MAX);
+    return e;
+}
+
 QRadioButton* option(QWidget* parent, const QString& name, QRect box, const QString& text, const QFont& font)
 {
     return place(new QRadioButton(text, parent), name, box, font);
+}
+
+void tabStopOnChecked(const QList<QRadioButton*>& group)
+{
+    auto update = [group] {
+        for (QRadioButton* option : group)
+            option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    for (QRadioButton* option : group)
+        QObject::connect(option, &QRadioButton::toggled, option, update);
+    update();
 }
 
 QGroupBox* frame(QWidget* parent, const QString& name, QRect box, const QString& caption, const QFont& font)

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -19,17 +20,23 @@ namespace ui {
 
 enum class Fill { Transparent, Opaque };
 
-// A label: one or more lines from the top, wrapped at the box's width.
+// A label: one line, or more from the top, wrapped at the box's width.
 QLabel* label(QWidget* parent, const QString& name, QRect twipsBox, const QString& text, const QFont& font,
               Qt::Alignment horizontal = Qt::AlignLeft, Fill fill = Fill::Opaque);
-// A one-line label for a value (an amount, a time, a title): a text wider than
-// the box is drawn smaller rather than cut.
+// A one-line label for a value (an amount, a time, a title): drawn whole
+// inside its box, smaller where it must be, else cut with "…".
 QLabel* valueLabel(QWidget* parent, const QString& name, QRect twipsBox, const QString& text, const QFont& font,
                    Qt::Alignment horizontal = Qt::AlignLeft, Fill fill = Fill::Opaque);
 QPushButton* button(QWidget* parent, const QString& name, QRect twipsBox, const QString& text, const QFont& font);
 QLineEdit* textBox(QWidget* parent, const QString& name, QRect twipsBox, const QString& text, const QFont& font,
                    Qt::Alignment horizontal = Qt::AlignLeft);
+// A grade's count box: right-aligned, with narrow margins; a count of four
+// digits shows whole.
+QLineEdit* countBox(QWidget* parent, const QString& name, QRect twipsBox, const QString& text, const QFont& font);
 QRadioButton* option(QWidget* parent, const QString& name, QRect twipsBox, const QString& text, const QFont& font);
+// In a group of options Tab stops at the selected one, whichever it is (the
+// arrow keys move within the group).
+void tabStopOnChecked(const QList<QRadioButton*>& group);
 QGroupBox* frame(QWidget* parent, const QString& name, QRect twipsBox, const QString& caption, const QFont& font);
 
 // Paints the widget's box in colour (opaque labels, windows).

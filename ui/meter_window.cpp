@@ -16,7 +16,7 @@ namespace ui {
 
 MeterWindow::MeterWindow(const meter::Edition& edition, TimerMode timerMode, costtable::CostTableGate::Places places,
                          Qt::WindowFlags flags)
-    : QWidget(nullptr, flags), meter_(edition, *this), timerMode_(timerMode), gate_(places),
+    : QWidget(nullptr, flags), meter_(edition, *this), timerMode_(timerMode), gate_(places, this),
       screenAwake_(QStringLiteral("ミルトア"))
 {
     // Timer2 runs from the window's creation, before any Start, and keeps

@@ -1,11 +1,49 @@
 #include "ui/notice.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QMessageBox>
-#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
+#include "ui/placement.h"
+
 namespace ui {
+
+namespace {
+
+// Brings the notice up once its window is on the screen: a notice shown
+// before its window would open beneath it.
+class ShowWhenShown : public QObject {
+public:
+    ShowWhenShown(QWidget* window, QMessageBox* box) : QObject(box), window_(window), box_(box)
+    {
+        setObjectName(QStringLiteral("showWhenShown"));
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Show) {
+            window_->removeEventFilter(this);
+            // After the window has been mapped and stacked.
+            QTimer::singleShot(0, box_, [box = box_] {
+                box->show();
+                box->raise();
+                box->activateWindow();
+            });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QMessageBox* box_;
+};
+
+} // namespace
 
 void showNotice(QWidget* window, const QString& title, const QString& text)
 {
@@ -16,9 +54,18 @@ void showNotice(QWidget* window, const QString& title, const QString& text)
         box->setWindowModality(Qt::NonModal);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->button(QMessageBox::Ok)->setText(QStringLiteral("閉じる"));
+        // Above a window that keeps itself above the others (the mini bar).
+        if (window->windowFlags() & Qt::WindowStaysOnTopHint)
+            box->setWindowFlag(Qt::WindowStaysOnTopHint);
+        keepOnScreen(box, window, std::nullopt);
     } else {
         box->setWindowTitle(title);
         box->setText(text);
+    }
+    if (!window->isVisible()) {
+        if (!box->findChild<QObject*>(QStringLiteral("showWhenShown")))
+            new ShowWhenShown(window, box);
+        return;
     }
     box->show();
     box->raise();

@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace ui {
@@ -28,31 +29,65 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-} // namespace ui
-
-namespace ui {
-
-// A one-line label that keeps its box: a text wider (or taller) than the box
-// is drawn in a smaller size of the label's font, just small enough to fit
-// (down to minimumScale of the size; below that it is cut at the box's
-// edge). The running cost at the cap must show whole in the face that stands
-// in, and a title must not run into the border of a small framed label.
+// A label that keeps its box and draws its text whole inside it and inside
+// its window: a text too wide (or too tall) is drawn in a smaller size of the
+// label's font, down to three quarters of it; a one-line text that does not
+// fit even then is cut with "…", and its tooltip shows it whole. A label
+// that wraps its text does so where one line is not enough. The ink is kept
+// off the box's edges (the substitute faces stand taller than the ones the
+// layouts were drawn up in).
 class FittingLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit FittingLabel(const QString& text, QWidget* parent = nullptr, double minimumScale = 0.3);
+    static constexpr double smallestScale = 0.75;
 
-    // The font the text is drawn in now.
-    QFont drawnFont() const;
+    explicit FittingLabel(const QString& text, QWidget* parent = nullptr);
+
+    // How the text is drawn now: its font, the text itself (cut with "…"
+    // when it does not fit) and where its baseline starts, or the box its
+    // lines fill when it is wrapped.
+    struct Drawn {
+        QFont font;
+        QString text;
+        QPoint baseline;
+        QRect block;
+        bool cut = false;
+    };
+    Drawn drawn() const;
+    // The part of the box its text may use: inside the border and the margin,
+    // and inside its window's client area.
+    QRect textArea() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+};
+
+// A count box: a one-line text box whose text keeps its font size while it
+// fits and is drawn smaller, down to three quarters, when it does not (a
+// count of four digits shows whole); a longer text scrolls as in any text
+// box. Its inner margins are narrower than a standard text box's.
+class CountBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit CountBox(const QString& text, QWidget* parent = nullptr);
+
+    // The font the box was given; font() is what its text is drawn in now.
+    QFont askedFont() const { return asked_; }
+    void setAskedFont(const QFont& font);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    QRect textArea() const;
-    bool fits(const QFont& f, const QRect& area) const;
+    void fitText();
+    int textWidth() const;
 
-    double minimumScale_;
+    QFont asked_;
 };
+
+// The font a control was given: a count box's own, otherwise its font.
+QFont askedFont(const QWidget* widget);
 
 } // namespace ui

@@ -653,7 +653,11 @@ def full_edition_first_half(desk, state):
     large = desk.find_window(process.pid, LARGE_TITLE)
     state["large"] = large
     desk.check_geometry(large, LARGE_TITLE, LARGE_GEOMETRY)
-    desk.check_frame(large, LARGE_TITLE, minimise=True, maximise=True, resizable=False)
+    # It may grow (a window manager maximises only a window it may resize),
+    # never below its size.
+    desk.check_frame(large, LARGE_TITLE, minimise=True, maximise=True, resizable=True)
+    hints = desk.run("xprop", "-id", str(large), "WM_NORMAL_HINTS", check_status=False)
+    check("minimum size: 952 by 583" in hints, f"the large display may shrink: {hints.strip()}")
     wait_for(lambda: desk.stacking().index(large) > desk.stacking().index(main),
              "the large display to come up in front of the main window")
     form2 = top_level(app, LARGE_TITLE)

@@ -178,12 +178,11 @@ private slots:
                                    "g5Com", "g52com", "g4com", "g42com", "g3com", "g32com", "g2com", "g22com",
                                    "g1com", "g12com", "mokuupcom", "mokudowncom"};
         QCOMPARE(order.mid(0, expected.size()), expected);
-        // Then the alert option, Command2 (the other buttons are disabled) and the count boxes.
-        const int boxes = order.indexOf(QStringLiteral("g1text"));
-        QVERIFY(boxes > 0);
-        QVERIFY(order.mid(expected.size(), boxes - expected.size()).contains(QStringLiteral("Command2")));
-        QCOMPARE(order.mid(boxes, 9), (QStringList{"g1text", "g2text", "g3text", "g4text", "g5text", "g6text",
-                                                   "g7text", "g8text", "g9text"}));
+        // Then the selected alert option, Command2 (the other buttons are
+        // disabled) and the count boxes.
+        QCOMPARE(order.mid(expected.size(), 11), (QStringList{"aloff", "Command2", "g1text", "g2text", "g3text",
+                                                              "g4text", "g5text", "g6text", "g7text", "g8text",
+                                                              "g9text"}));
     }
 
     void resizingMovesNothingAndThereIsNoMaximise()
@@ -217,9 +216,9 @@ private slots:
         auto fits = [&](const char* name, const QString& text) {
             auto* label = qobject_cast<ui::FittingLabel*>(child<QLabel>(form1, name));
             label->setText(text);
-            const QFont drawn = label->drawnFont();
-            return QFontMetrics(drawn).horizontalAdvance(text) <= label->contentsRect().width()
-                   && drawn.pixelSize() >= label->font().pixelSize() * 0.85;
+            const ui::FittingLabel::Drawn drawn = label->drawn();
+            return !drawn.cut && QFontMetrics(drawn.font).horizontalAdvance(text) <= label->contentsRect().width()
+                   && drawn.font.pixelSize() >= label->font().pixelSize() * 0.85;
         };
         QVERIFY(fits("Label3", QStringLiteral("999,999円")));
         QVERIFY(fits("ycoslab", QStringLiteral("999,999円")));
@@ -251,7 +250,9 @@ private slots:
         QVERIFY(form2);
         QVERIFY(!form2->isVisible());
         QCOMPARE(form2->size(), QSize(952, 583));
-        QCOMPARE(form2->minimumSize(), form2->maximumSize());
+        // It can grow (window managers offer the maximise box only so), never shrink.
+        QCOMPARE(form2->minimumSize(), QSize(952, 583));
+        QVERIFY(form2->maximumSize().width() > 952 && form2->maximumSize().height() > 583);
         QVERIFY(form2->windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(!form2->parentWidget()); // a window of its own, with its own taskbar entry
 
@@ -265,8 +266,9 @@ private slots:
         // The cap in 150-point digits fits and stays right-aligned.
         auto* cost = qobject_cast<ui::FittingLabel*>(form2->bioglab1());
         cost->setText(QStringLiteral("999,999円"));
-        QVERIFY(QFontMetrics(cost->drawnFont()).horizontalAdvance(cost->text()) <= cost->width());
-        QVERIFY(cost->drawnFont().pixelSize() >= 170);
+        QVERIFY(!cost->drawn().cut);
+        QVERIFY(QFontMetrics(cost->drawn().font).horizontalAdvance(cost->text()) <= cost->width());
+        QVERIFY(cost->drawn().font.pixelSize() >= 170);
         QVERIFY(cost->alignment() & Qt::AlignRight);
 
         // Its close box discards it; the meter goes on.

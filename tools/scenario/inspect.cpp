@@ -13,6 +13,7 @@
 #include "ui/app.h"
 #include "ui/shape.h"
 #include "ui/twips.h"
+#include "ui/widgets.h"
 
 namespace scenario {
 
@@ -45,7 +46,7 @@ QString alignment(Qt::Alignment a)
 
 QString fontText(const QFont& font)
 {
-    QString text = jsonString(font.family()) + u',' + QString::number(ui::pointSize(font), 'g', 6) + u','
+    QString text = jsonString(ui::faceName(font)) + u',' + QString::number(ui::pointSize(font), 'g', 6) + u','
                    + (font.bold() ? QStringLiteral("bold") : QStringLiteral("regular"));
     if (font.italic())
         text += QStringLiteral(",italic");
@@ -204,7 +205,7 @@ QStringList layoutWindow(const QString& name, QWidget* window)
             lines << line;
             continue;
         }
-        line += QStringLiteral(" font=") + fontText(widget->font());
+        line += QStringLiteral(" font=") + fontText(ui::askedFont(widget));
         if (auto* label = qobject_cast<QLabel*>(widget))
             line += QStringLiteral(" align=") + alignment(label->alignment());
         else if (auto* edit = qobject_cast<QLineEdit*>(widget))

@@ -35,6 +35,7 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    ui::prepareApplication();
     QApplication app(argc, argv);
     ui::setUpApplication(app);
     auto program = scenario::startProgram(QString::fromLocal8Bit(argv[1]));

@@ -1,0 +1,193 @@
+#include "ui/placement.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "ui/twips.h"
+
+namespace ui {
+
+namespace {
+
+int fitSpan(int start, int length, int areaStart, int areaLength)
+{
+    if (length >= areaLength)
+        return areaStart;
+    return std::clamp(start, areaStart, areaStart + areaLength - length);
+}
+
+double distance(const QPoint& a, const QPoint& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+
+} // namespace
+
+QRect fitFrame(const QRect& frame, const QRect& available)
+{
+    return {QPoint(fitSpan(frame.x(), frame.width(), available.x(), available.width()),
+                   fitSpan(frame.y(), frame.height(), available.y(), available.height())),
+            frame.size()};
+}
+
+QRect placeFrame(const QRect& wanted, const QRect& available, const std::optional<QRect>& avoid)
+{
+    if (available.contains(wanted))
+        return wanted;
+    const QRect fitted = fitFrame(wanted, available);
+    if (!avoid || !fitted.intersects(*avoid))
+        return fitted;
+    // Beside the avoided frame: below, above, right or left of it, whichever
+    // is nearest to where the window was to go.
+    const std::array<QPoint, 4> beside{{
+        {wanted.x(), avoid->bottom() + 1},
+        {wanted.x(), avoid->top() - wanted.height()},
+        {avoid->right() + 1, wanted.y()},
+        {avoid->left() - wanted.width(), wanted.y()},
+    }};
+    std::optional<QRect> best;
+    for (const QPoint& place : beside) {
+        const QRect candidate = fitFrame(QRect(place, wanted.size()), available);
+        if (candidate.intersects(*avoid) || !available.contains(candidate))
+            continue;
+        if (!best || distance(candidate.topLeft(), wanted.topLeft()) < distance(best->topLeft(), wanted.topLeft()))
+            best = candidate;
+    }
+    return best.value_or(fitted);
+}
+
+namespace {
+
+QMargins frameMargins(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+// Watches one window: places it when it is first shown, and again when the
+// window manager's frame around it appears (its size is known only then,
+// and Qt reports no event for it: the window is looked at for a moment).
+class ScreenKeeper : public QObject {
+public:
+    ScreenKeeper(QWidget* window, QWidget* mainWindow, std::optional<QPoint> twipsTopLeft, Overlap overlap)
+        : QObject(window), window_(window), main_(mainWindow), twips_(twipsTopLeft), overlap_(overlap)
+    {
+        window->installEventFilter(this);
+        watch_.setInterval(40);
+        connect(&watch_, &QTimer::timeout, this, &ScreenKeeper::watchFrame);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Show && !placed_) {
+            placed_ = true;
+            wantedClient_ = wantedClient();
+            place(estimatedMargins());
+            since_.start();
+            watch_.start();
+        }
+        return false;
+    }
+
+private:
+    void watchFrame()
+    {
+        // Once the frame is there and stays, or the user or the window
+        // manager has taken the window over (maximised, minimised), or after
+        // a few seconds, the window is left alone.
+        if (!window_->isVisible() || window_->windowState() != Qt::WindowNoState || since_.elapsed() > 3000) {
+            watch_.stop();
+            return;
+        }
+        const QMargins now = frameMargins(window_);
+        if (now != margins_) {
+            place(now);
+            steady_ = 0;
+        } else if (!now.isNull() && ++steady_ > 5) {
+            watch_.stop();
+        }
+    }
+
+    QScreen* screen() const
+    {
+        if (main_ && main_ != window_ && main_->screen())
+            return main_->screen();
+        return QGuiApplication::primaryScreen();
+    }
+
+    QPoint wantedClient() const
+    {
+        if (!twips_)
+            return window_->geometry().topLeft();
+        QScreen* s = screen();
+        const QPoint origin = s ? s->geometry().topLeft() : QPoint();
+        return origin + QPoint(px(twips_->x()), px(twips_->y()));
+    }
+
+    // Before the window manager has framed the window: as the main window is
+    // framed, when it is.
+    QMargins estimatedMargins() const
+    {
+        const QMargins own = frameMargins(window_);
+        if (!own.isNull() || !main_ || main_ == window_ || !main_->isVisible())
+            return own;
+        return frameMargins(main_);
+    }
+
+    void place(const QMargins& margins)
+    {
+        margins_ = margins;
+        QScreen* s = screen();
+        if (!s)
+            return;
+        const QRect client(wantedClient_, window_->size());
+        const QRect wanted = client.marginsAdded(margins);
+        std::optional<QRect> avoid;
+        if (overlap_ == Overlap::AvoidMainWindow && main_ && main_ != window_ && main_->isVisible())
+            avoid = main_->frameGeometry();
+        const QRect frame = placeFrame(wanted, s->availableGeometry(), avoid);
+        const QPoint topLeft = frame.topLeft() + QPoint(margins.left(), margins.top());
+        if (topLeft == window_->geometry().topLeft())
+            return;
+        window_->move(window_->pos() + (topLeft - window_->geometry().topLeft()));
+    }
+
+    QWidget* window_;
+    QPointer<QWidget> main_;
+    std::optional<QPoint> twips_;
+    Overlap overlap_;
+    QPoint wantedClient_;
+    QMargins margins_;
+    bool placed_ = false;
+    QTimer watch_;
+    QElapsedTimer since_;
+    int steady_ = 0;
+};
+
+} // namespace
+
+void keepOnScreen(QWidget* window, QWidget* mainWindow, std::optional<QPoint> twipsTopLeft, Overlap overlap)
+{
+    // The offscreen platform has no screen anyone looks at, only a fixed
+    // 800 × 600 area: there the windows keep the places they are drawn up with.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    new ScreenKeeper(window, mainWindow, twipsTopLeft, overlap);
+}
+
+void placeWindow(QWidget* window, const QRect& twipsBox, QWidget* mainWindow, Overlap overlap)
+{
+    window->setGeometry(twipsRect(twipsBox.x(), twipsBox.y(), twipsBox.width(), twipsBox.height()));
+    keepOnScreen(window, mainWindow, twipsBox.topLeft(), overlap);
+}
+
+} // namespace ui
