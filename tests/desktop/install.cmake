@@ -25,3 +25,11 @@ file(SHA256 "${CMAKE_CURRENT_LIST_DIR}/../../costtable/default-dmr.txt" shipped)
 if(NOT installed STREQUAL shipped)
   message(FATAL_ERROR "the installed default cost table differs from the shipped one")
 endif()
+
+# The installed programs find their libraries in the system's folders alone.
+foreach(program miltoa miltoa-mini miltoa-access-code)
+  file(READ_ELF "${PREFIX}/bin/${program}" RPATH rpath RUNPATH runpath)
+  if(rpath OR runpath)
+    message(FATAL_ERROR "bin/${program} has RPATH '${rpath}' / RUNPATH '${runpath}'")
+  endif()
+endforeach()
