@@ -14,6 +14,7 @@ foreach(file
     share/icons/hicolor/scalable/apps/org.miltoa.Miltoa.svg share/icons/hicolor/24x24/apps/org.miltoa.Miltoa.png
     share/icons/hicolor/scalable/apps/org.miltoa.Miltoa.Editor.svg
     share/icons/hicolor/24x24/apps/org.miltoa.Miltoa.Editor.png
+    share/man/man1/miltoa.1 share/man/man1/miltoa-mini.1 share/man/man1/miltoa-access-code.1
     share/miltoa/dmr.txt share/miltoa/access-code)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
