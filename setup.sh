@@ -5,18 +5,22 @@
 set -eu
 cd "$(dirname "$0")"
 
-# Qt 6 and the tools to build with (file: CPack's dependency scan needs it);
-# IPA fonts so that the windows draw Japanese (and DejaVu for the one Western
+# Qt 6 and the tools to build with; IPA fonts so that the windows draw
+# Japanese, Noto CJK for their bold texts (and DejaVu for the one Western
 # face); libsodium for the access code; Xvfb, xauth, xdotool, x11-utils and ImageMagick for real-window tests
 # and screenshots; dbus-daemon for tests on a session bus of their own;
 # desktop-file-utils and appstream to check the desktop entries and metainfo;
 # openbox, python3-pyatspi and at-spi2-core for the real-window tests;
-# libxcb1-dev for the start-up benchmark; clang and its runtime for the fuzzer.
-packages="build-essential cmake pkg-config file qt6-base-dev qt6-base-dev-tools libsodium-dev
-          fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
+# libxcb1-dev for the start-up benchmark; clang and its runtime for the fuzzer;
+# for the Debian package test: git (it builds from the tracked files),
+# dpkg-dev and debhelper to build, lintian, binutils (readelf) for the
+# hardening, man-db to check the manual pages.
+packages="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libsodium-dev
+          fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core fonts-noto-cjk
           xvfb xauth xdotool x11-utils imagemagick dbus-daemon
           desktop-file-utils appstream openbox python3-pyatspi at-spi2-core libxcb1-dev
-          clang libclang-rt-14-dev"
+          clang libclang-rt-14-dev
+          git dpkg-dev debhelper lintian binutils man-db"
 
 install_packages() {
     missing=""
