@@ -5,8 +5,8 @@
 set -eu
 cd "$(dirname "$0")"
 
-# Qt 6 and the tools to build with (file: CPack's dependency scan needs it);
-# IPA fonts so that the windows draw Japanese (and DejaVu for the one Western
+# Qt 6 and the tools to build with; IPA fonts so that the windows draw
+# Japanese, Noto CJK for their bold texts (and DejaVu for the one Western
 # face); libsodium for the access code; Xvfb, xauth, xdotool, x11-utils and ImageMagick for real-window tests
 # and screenshots; dbus-daemon for tests on a session bus of their own;
 # desktop-file-utils and appstream to check the desktop entries and metainfo;
@@ -14,12 +14,15 @@ cd "$(dirname "$0")"
 # libxcb1-dev for the start-up benchmark; clang and its runtime for the fuzzer;
 # Noto CJK for the bold texts (the IPA faces have no bold weight); the GTK
 # platform theme, its dark theme and qt6ct for the look of the windows under
-# dark desktop themes.
-packages="build-essential cmake pkg-config file qt6-base-dev qt6-base-dev-tools libsodium-dev
-          fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
+# dark desktop themes; for the Debian package test: git (it builds from the
+# tracked files), dpkg-dev and debhelper to build, lintian, binutils
+# (readelf) for the hardening, man-db to check the manual pages.
+packages="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libsodium-dev
+          fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core fonts-noto-cjk
           xvfb xauth xdotool x11-utils imagemagick dbus-daemon
           desktop-file-utils appstream openbox python3-pyatspi at-spi2-core libxcb1-dev
-          clang libclang-rt-14-dev fonts-noto-cjk qt6-gtk-platformtheme gnome-themes-extra qt6ct"
+          clang libclang-rt-14-dev qt6-gtk-platformtheme gnome-themes-extra qt6ct
+          git dpkg-dev debhelper lintian binutils man-db"
 
 install_packages() {
     missing=""

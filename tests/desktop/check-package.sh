@@ -1,46 +1,97 @@
 #!/bin/sh
-# check-package.sh BUILD_FOLDER
-# Builds the Debian package and checks its control data and contents; then
-# unpacks it and starts both programs from it (offscreen), which must put
-# their first-start files in place and keep running.
+# check-package.sh SOURCE_FOLDER BUILD_FOLDER
+# Builds the Debian package with Debian's own tooling from a copy of the
+# tracked files, runs lintian on it, checks its control data, conffiles,
+# contents and the hardening of every program; then unpacks it and starts
+# both programs from it (offscreen), which must put their first-start files
+# in place, copied from the package's office-wide defaults, and keep running.
 set -eu
-build=$1
+source=$1
+build=$2
 work=$build/package-test
-rm -rf "$work"
-mkdir -p "$work"
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 || {
-    cat "$work/cpack.log"; exit 1; }
-deb=$(ls "$work"/miltoa_*_*.deb)
 
 fail() { echo "debian_package: $*" >&2; exit 1; }
 
+rm -rf "$work"
+mkdir -p "$work/src"
+# Only what is tracked goes into the package build: no build folders, no
+# leftovers. Files deleted but not yet committed are skipped.
+git -C "$source" ls-files -z >"$work/tracked" ||
+    fail "cannot list the tracked files of $source: the package is built from a git work tree"
+tar -C "$source" --null --ignore-failed-read -T "$work/tracked" -cf - | tar -xf - -C "$work/src"
+
+(cd "$work/src" && env -u DEB_BUILD_OPTIONS dpkg-buildpackage -b -us -uc -jauto) >"$work/build.log" 2>&1 || {
+    tail -n 100 "$work/build.log"; fail "dpkg-buildpackage failed (whole log: $work/build.log)"; }
+deb=$(ls "$work"/miltoa_*_*.deb)
+
+# lintian: no error, no warning; informational tags are named in the README.
+status=0
+lintian --fail-on error,warning -i -I --show-overrides "$deb" >"$work/lintian.log" 2>&1 || status=$?
+echo "lintian $(basename "$deb"):"
+cat "$work/lintian.log"
+[ "$status" -eq 0 ] || fail "lintian found errors or warnings"
+
+[ "$(dpkg-deb -f "$deb" Package)" = miltoa ] || fail "package name"
 depends=$(dpkg-deb -f "$deb" Depends)
 for need in libqt6widgets6 libqt6gui6 libqt6core6 libqt6dbus6 libsodium23 qt6-qpa-plugins \
-            fonts-ipafont-gothic fonts-ipafont-mincho; do
+            fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core fonts-noto-cjk; do
     echo "$depends" | grep -q "$need" || fail "Depends lacks $need: $depends"
 done
-[ "$(dpkg-deb -f "$deb" Package)" = miltoa ] || fail "package name"
+
+# Exactly the office-wide defaults are conffiles.
+dpkg-deb -e "$deb" "$work/control"
+printf '%s\n' /etc/xdg/miltoa/access-code /etc/xdg/miltoa/dmr.txt >"$work/conffiles.expected"
+sort "$work/control/conffiles" | diff -u "$work/conffiles.expected" - ||
+    fail "the conffiles are not the office-wide defaults"
 
 dpkg-deb -c "$deb" >"$work/contents"
 for file in ./usr/bin/miltoa ./usr/bin/miltoa-mini ./usr/bin/miltoa-access-code \
             ./usr/share/applications/org.miltoa.Miltoa.desktop \
             ./usr/share/applications/org.miltoa.MiltoaMini.desktop \
             ./usr/share/metainfo/org.miltoa.Miltoa.metainfo.xml \
+            ./usr/share/metainfo/org.miltoa.MiltoaMini.metainfo.xml \
             ./usr/share/icons/hicolor/scalable/apps/org.miltoa.Miltoa.svg \
-            ./usr/share/miltoa/dmr.txt; do
+            ./usr/share/man/man1/miltoa.1.gz ./usr/share/man/man1/miltoa-mini.1.gz \
+            ./usr/share/man/man1/miltoa-access-code.1.gz \
+            ./usr/share/doc/miltoa/copyright \
+            ./etc/xdg/miltoa/dmr.txt ./etc/xdg/miltoa/access-code; do
     grep -q " $file\$" "$work/contents" || fail "the package lacks $file"
 done
+# Every user's first start copies the access code setting (a hash only).
+grep -q '^-rw-r--r-- root/root .* \./etc/xdg/miltoa/access-code$' "$work/contents" ||
+    fail "etc/xdg/miltoa/access-code is not root's with mode 0644: $(grep access-code "$work/contents")"
 
 dpkg-deb -x "$deb" "$work/root"
+
+# Hardening of every program, from its ELF headers and symbols.
+for program in "$work"/root/usr/bin/*; do
+    name=$(basename "$program")
+    readelf -hW "$program" >"$work/$name.header"
+    readelf -dW "$program" >"$work/$name.dynamic"
+    readelf -lW "$program" >"$work/$name.segments"
+    readelf --dyn-syms -W "$program" >"$work/$name.symbols"
+    grep -Eq '^ *Type: +DYN ' "$work/$name.header" || fail "$name is not position independent (PIE)"
+    grep -Eq '\(BIND_NOW\)|\(FLAGS\) .*BIND_NOW|\(FLAGS_1\) .*\bNOW\b' "$work/$name.dynamic" ||
+        fail "$name is not bound at load (BIND_NOW)"
+    grep -q ' GNU_RELRO ' "$work/$name.segments" || fail "$name has no RELRO segment"
+    grep -q ' __stack_chk_fail' "$work/$name.symbols" || fail "$name has no stack protector"
+    grep -Eq ' __[a-z0-9_]+_chk(@|$)' "$work/$name.symbols" ||
+        fail "$name calls no fortified function (_FORTIFY_SOURCE)"
+    ! grep -Eq '\((RPATH|RUNPATH)\)' "$work/$name.dynamic" ||
+        fail "$name has $(grep -E '\((RPATH|RUNPATH)\)' "$work/$name.dynamic")"
+done
+
 for program in miltoa miltoa-mini; do
     home=$work/home-$program
     mkdir -p "$home"
     status=0
-    HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config QT_QPA_PLATFORM=offscreen \
-        timeout 3 "$work/root/usr/bin/$program" >"$work/$program.log" 2>&1 || status=$?
+    HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CONFIG_DIRS=$work/root/etc/xdg \
+        QT_QPA_PLATFORM=offscreen timeout 3 "$work/root/usr/bin/$program" >"$work/$program.log" 2>&1 || status=$?
     # Still running when the time is up: timeout's 124.
     [ "$status" -eq 124 ] || { cat "$work/$program.log"; fail "$program from the package ended with $status"; }
-    [ -s "$home/data/miltoa/dmr.txt" ] || fail "$program did not put the cost table in place"
-    [ -s "$home/config/miltoa/access-code" ] || fail "$program did not put the access code setting in place"
+    cmp "$home/data/miltoa/dmr.txt" "$work/root/etc/xdg/miltoa/dmr.txt" ||
+        fail "$program did not put the office's cost table in place"
+    cmp "$home/config/miltoa/access-code" "$work/root/etc/xdg/miltoa/access-code" ||
+        fail "$program did not put the office's access code setting in place"
 done
 echo "debian_package: $(basename "$deb") is fine"
