@@ -12,9 +12,8 @@ cd "$(dirname "$0")"
 # desktop-file-utils and appstream to check the desktop entries and metainfo;
 # openbox, python3-pyatspi and at-spi2-core for the real-window tests;
 # libxcb1-dev for the start-up benchmark; clang and its runtime for the fuzzer;
-# Noto CJK for the bold texts (the IPA faces have no bold weight); the GTK
-# platform theme, its dark theme and qt6ct for the look of the windows under
-# dark desktop themes; for the Debian package test: git (it builds from the
+# the GTK platform theme, its dark theme and qt6ct for the look of the
+# windows under dark desktop themes; for the Debian package test: git (it builds from the
 # tracked files), dpkg-dev and debhelper to build, lintian, binutils
 # (readelf) for the hardening, man-db to check the manual pages.
 packages="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libsodium-dev
