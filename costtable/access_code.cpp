@@ -19,28 +19,24 @@ bool sodiumReady() { return sodium_init() >= 0; }
 // A setting is one hash string; anything longer is not one of ours.
 constexpr qint64 maxSettingBytes = 1024;
 
-bool writeWhole(const QString& path, const QByteArray& bytes, QString* error)
+Problem cannotWrite(const QString& message) { return {ErrorKind::CannotWrite, std::nullopt, message}; }
+
+Result<void> writeWhole(const QString& path, const QByteArray& bytes)
 {
-    if (!QDir().mkpath(QFileInfo(path).path())) {
-        if (error)
-            *error = QStringLiteral("フォルダー「%1」を作れません。").arg(QFileInfo(path).path());
-        return false;
-    }
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return cannotWrite(QStringLiteral("フォルダー「%1」を作れません。").arg(QFileInfo(path).path()));
     QSaveFile file(path);
     // Unbuffered: a full disk shows at the write, before commit() renames.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
-        || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("「%1」に書き込めません（%2）。").arg(path, file.errorString());
-        return false;
-    }
+        || !file.commit())
+        return cannotWrite(QStringLiteral("「%1」に書き込めません（%2）。").arg(path, file.errorString()));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return true;
+    return {};
 }
 
 } // namespace
 
-QString accessCodePath()
+QString AccessCodeSetting::standardPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
            + QStringLiteral("/miltoa/access-code");
@@ -54,21 +50,21 @@ QByteArray defaultAccessCodeSetting()
     return shipped.readAll();
 }
 
-bool installDefaultAccessCode(const QString& path, QString* error)
+Result<Install> AccessCodeSetting::installDefault() const
 {
-    if (QFileInfo::exists(path))
-        return true;
-    return writeWhole(path, defaultAccessCodeSetting(), error);
+    return installDefaultFile(path_, defaultAccessCodeSetting(), QStringLiteral("既定のアクセスコードの設定を"));
 }
 
-AccessCheck checkAccessCode(const QString& typed, const QString& path)
+Result<AccessCheck> AccessCodeSetting::check(const QString& typed) const
 {
-    QFile file(path);
+    const Problem unreadable{ErrorKind::BadSetting, std::nullopt,
+                             QStringLiteral("アクセスコードの設定「%1」を読み込めません。").arg(path_)};
+    QFile file(path_);
     if (!sodiumReady() || !file.open(QIODevice::ReadOnly))
-        return AccessCheck::NoSetting;
+        return unreadable;
     const QByteArray setting = file.read(maxSettingBytes).trimmed();
     if (setting.isEmpty() || setting.size() >= crypto_pwhash_STRBYTES)
-        return AccessCheck::NoSetting;
+        return unreadable;
     const QByteArray code = typed.toUtf8();
     // The library wants a terminated string of at most crypto_pwhash_STRBYTES.
     char hash[crypto_pwhash_STRBYTES] = {};
@@ -77,23 +73,17 @@ AccessCheck checkAccessCode(const QString& typed, const QString& path)
                                                                                           : AccessCheck::Wrong;
 }
 
-bool setAccessCode(const QString& code, const QString& path, QString* error)
+Result<void> AccessCodeSetting::set(const QString& code) const
 {
-    if (!sodiumReady()) {
-        if (error)
-            *error = QStringLiteral("暗号ライブラリを初期化できません。");
-        return false;
-    }
+    if (!sodiumReady())
+        return cannotWrite(QStringLiteral("暗号ライブラリを初期化できません。"));
     const QByteArray bytes = code.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, bytes.constData(), std::size_t(bytes.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE)
-        != 0) {
-        if (error)
-            *error = QStringLiteral("アクセスコードを暗号化できません（メモリー不足）。");
-        return false;
-    }
-    return writeWhole(path, QByteArray(hash) + '\n', error);
+        != 0)
+        return cannotWrite(QStringLiteral("アクセスコードを暗号化できません（メモリー不足）。"));
+    return writeWhole(path_, QByteArray(hash) + '\n');
 }
 
 } // namespace costtable

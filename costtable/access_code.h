@@ -9,23 +9,36 @@
 #include <QByteArray>
 #include <QString>
 
+#include "costtable/default_file.h"
+#include "costtable/result.h"
+
 namespace costtable {
 
-QString accessCodePath();
+enum class AccessCheck { Right, Wrong };
+
+// The access code setting at one path. Made once when a program starts and
+// handed to the password dialog.
+class AccessCodeSetting {
+public:
+    explicit AccessCodeSetting(QString path) : path_(std::move(path)) {}
+
+    // $XDG_CONFIG_HOME/miltoa/access-code (~/.config/miltoa/access-code).
+    static QString standardPath();
+
+    const QString& path() const { return path_; }
+
+    // First start: the shipped setting, when nothing is at the path yet.
+    Result<Install> installDefault() const;
+    // Compares a typed code with the setting, exactly (case and blanks count).
+    Result<AccessCheck> check(const QString& typed) const;
+    // Stores a new code (hashed), whole or not at all, readable by its owner alone.
+    Result<void> set(const QString& code) const;
+
+private:
+    QString path_;
+};
 
 // The setting shipped with the program.
 QByteArray defaultAccessCodeSetting();
-
-// Puts the shipped setting at path when nothing is there. Never replaces a
-// setting. Returns false (and a Japanese reason) when it could not.
-bool installDefaultAccessCode(const QString& path, QString* error = nullptr);
-
-enum class AccessCheck { Right, Wrong, NoSetting };
-
-// Compares a typed code with the setting, exactly (case and blanks count).
-AccessCheck checkAccessCode(const QString& typed, const QString& path = accessCodePath());
-
-// Stores a new code (hashed), whole or not at all.
-bool setAccessCode(const QString& code, const QString& path, QString* error = nullptr);
 
 } // namespace costtable

@@ -2,8 +2,7 @@
 
 #include <QPoint>
 
-#include <array>
-
+#include "costtable/cost_table_file.h"
 #include "meter/cost_table.h"
 #include "ui/lazy_window.h"
 
@@ -18,11 +17,14 @@ namespace costtable {
 class CostTableEditor : public ui::DiscardedOnClose {
     Q_OBJECT
 public:
-    // place: the window's top-left corner on the screen, in twips.
-    CostTableEditor(QPoint place, QWidget* mainWindow);
+    // Its name (objectName), as the scenario runner knows it.
+    static const QString name;
 
-    QLineEdit* titleBox(int grade) const { return titles_[grade - 1]; }
-    QLineEdit* costBox(int grade) const { return costs_[grade - 1]; }
+    // place: the window's top-left corner on the screen, in twips.
+    CostTableEditor(QPoint place, QWidget* mainWindow, CostTableFile file);
+
+    QLineEdit* titleBox(meter::Grade grade) const { return titles_[grade]; }
+    QLineEdit* costBox(meter::Grade grade) const { return costs_[grade]; }
     // What went wrong with the last Ｏ　Ｋ, empty when nothing did.
     QString problem() const;
 
@@ -40,8 +42,9 @@ private:
     void load();
     void showProblem(const QString& text, QLineEdit* box = nullptr);
 
-    std::array<QLineEdit*, 9> titles_{};
-    std::array<QLineEdit*, 9> costs_{};
+    CostTableFile file_;
+    meter::PerGrade<QLineEdit*> titles_;
+    meter::PerGrade<QLineEdit*> costs_;
     meter::CostTable copy_; // the editor's own copy of the table
     QLabel* note_ = nullptr;
     QLabel* problem_ = nullptr;

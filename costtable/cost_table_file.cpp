@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 #include <charconv>
 #include <cstdint>
@@ -17,8 +16,8 @@
 namespace costtable {
 namespace {
 
-constexpr int kGrades = 9;
-constexpr int kItems = 2 * kGrades;
+
+constexpr int kItems = 2 * meter::gradeCount;
 
 // ---------------------------------------------------------------- messages
 
@@ -42,16 +41,14 @@ QString shownText(std::string_view bytes)
     return text;
 }
 
-FileError readError(ErrorKind kind, int grade, const QString& path, const QString& detail)
+Problem readError(ErrorKind kind, std::optional<meter::Grade> grade, const QString& path, const QString& detail)
 {
-    return {kind, grade,
-            QStringLiteral("コスト表ファイル「%1」を読み込めません。%2").arg(shownPath(path), detail)};
+    return {kind, grade, QStringLiteral("コスト表ファイル「%1」を読み込めません。%2").arg(shownPath(path), detail)};
 }
 
-FileError writeError(ErrorKind kind, int grade, const QString& path, const QString& detail)
+Problem writeError(ErrorKind kind, std::optional<meter::Grade> grade, const QString& path, const QString& detail)
 {
-    return {kind, grade,
-            QStringLiteral("コスト表ファイル「%1」に保存できません。%2").arg(shownPath(path), detail)};
+    return {kind, grade, QStringLiteral("コスト表ファイル「%1」に保存できません。%2").arg(shownPath(path), detail)};
 }
 
 // ---------------------------------------------------------------- reading
@@ -155,130 +152,109 @@ CostParse parseCost(const Item& item, std::int32_t* value)
 }
 
 // truncated: data holds only the first kMaxReadBytes of a larger file.
-ReadResult parseItems(std::string_view data, bool truncated, const QString& path)
+Result<meter::CostTable> parseItems(std::string_view data, bool truncated, const QString& path)
 {
     std::vector<Item> items = splitItems(data);
     // A bare last item that ran into the cut may be incomplete.
     if (truncated && !items.empty() && items.back().endsAtEnd)
         items.pop_back();
 
-    ReadResult result;
     if (items.size() < std::size_t(kItems)) {
         const QString count = QString::number(items.size());
-        result.error = readError(
-            ErrorKind::TooFewItems, 0, path,
+        return readError(
+            ErrorKind::TooFewItems, std::nullopt, path,
             truncated ? QStringLiteral("項目が 18 個必要ですが、先頭 16 MiB の中に %1 個しかありません。").arg(count)
                       : QStringLiteral("項目が 18 個必要ですが、%1 個しかありません。").arg(count));
-        return result;
     }
 
     meter::CostTable table;
     // Items 1-9 are the titles of grades 9..1, items 10-18 their costs.
-    for (int i = 0; i < kGrades; ++i) {
-        const int grade = kGrades - i;
+    const auto fileOrder = meter::Grade::descending();
+    for (std::size_t i = 0; i < fileOrder.size(); ++i) {
+        const meter::Grade grade = fileOrder[i];
         auto title = decodeCp932(items[i].text);
-        if (!title) {
-            result.error = readError(
+        if (!title)
+            return readError(
                 ErrorKind::BadTitleBytes, grade, path,
                 QStringLiteral("Grade %1 の役職名にコードページ 932（シフト JIS）として読めないバイトがあります。")
-                    .arg(grade));
-            return result;
-        }
+                    .arg(grade.number()));
         table.title(grade) = std::move(*title);
     }
-    for (int i = 0; i < kGrades; ++i) {
-        const int grade = kGrades - i;
-        const Item& item = items[kGrades + i];
+    for (std::size_t i = 0; i < fileOrder.size(); ++i) {
+        const meter::Grade grade = fileOrder[i];
+        const Item& item = items[fileOrder.size() + i];
         switch (parseCost(item, &table.cost(grade))) {
         case CostParse::Ok:
             break;
         case CostParse::NotInteger: {
             const QString shown = item.quoted ? u'"' + shownText(item.text) + u'"' : shownText(item.text);
-            result.error = readError(
-                ErrorKind::BadCost, grade, path,
-                shown.isEmpty() ? QStringLiteral("Grade %1 の人件費が空です。").arg(grade)
-                                : QStringLiteral("Grade %1 の人件費「%2」が整数ではありません。")
-                                      .arg(QString::number(grade), shown));
-            return result;
+            return readError(ErrorKind::BadCost, grade, path,
+                             shown.isEmpty() ? QStringLiteral("Grade %1 の人件費が空です。").arg(grade.number())
+                                             : QStringLiteral("Grade %1 の人件費「%2」が整数ではありません。")
+                                                   .arg(QString::number(grade.number()), shown));
         }
         case CostParse::OutOfRange:
-            result.error = readError(
+            return readError(
                 ErrorKind::CostOutOfRange, grade, path,
                 QStringLiteral("Grade %1 の人件費「%2」が範囲（-2147483648～2147483647）を超えています。")
-                    .arg(QString::number(grade), shownText(item.text)));
-            return result;
+                    .arg(QString::number(grade.number()), shownText(item.text)));
         }
     }
-    result.table = std::move(table);
-    return result;
+    return table;
 }
 
 } // namespace
 
 // ---------------------------------------------------------------- public
 
-QString costTablePath()
+QString CostTableFile::standardPath()
 {
 #ifdef Q_OS_WIN
     return QString::fromUtf16(u"c:\\program files\\\u30DF\u30EB\u30C8\u30A2\\dmr.txt");
 #else
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/miltoa/dmr.txt");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/miltoa/dmr.txt");
 #endif
 }
 
-ReadResult parseCostTable(QByteArrayView bytes, const QString& pathForMessages)
+Result<meter::CostTable> parseCostTable(QByteArrayView bytes, const QString& pathForMessages)
 {
     return parseItems(std::string_view(bytes.data(), std::size_t(bytes.size())), false, pathForMessages);
 }
 
-ReadResult readCostTable(const QString& path)
+Result<meter::CostTable> CostTableFile::read() const
 {
-    ReadResult result;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        result.error = readError(ErrorKind::CannotOpen, 0, path, QStringLiteral("ファイルがありません。"));
-        return result;
-    }
-    if (info.isDir()) {
-        result.error = readError(ErrorKind::CannotOpen, 0, path,
-                                 QStringLiteral("ファイルではなくフォルダーです。"));
-        return result;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = readError(ErrorKind::CannotOpen, 0, path,
-                                 QStringLiteral("ファイルを開けません（%1）。").arg(file.errorString()));
-        return result;
-    }
+    const QFileInfo info(path_);
+    if (!info.exists())
+        return readError(ErrorKind::CannotOpen, std::nullopt, path_, QStringLiteral("ファイルがありません。"));
+    if (info.isDir())
+        return readError(ErrorKind::CannotOpen, std::nullopt, path_, QStringLiteral("ファイルではなくフォルダーです。"));
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly))
+        return readError(ErrorKind::CannotOpen, std::nullopt, path_,
+                         QStringLiteral("ファイルを開けません（%1）。").arg(file.errorString()));
     // One byte more than the limit tells whether the file goes on past it.
     QByteArray data = file.read(kMaxReadBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        result.error = readError(ErrorKind::CannotOpen, 0, path,
-                                 QStringLiteral("ファイルを読み込めません（%1）。").arg(file.errorString()));
-        return result;
-    }
+    if (file.error() != QFileDevice::NoError)
+        return readError(ErrorKind::CannotOpen, std::nullopt, path_,
+                         QStringLiteral("ファイルを読み込めません（%1）。").arg(file.errorString()));
     file.close();
     const bool truncated = data.size() > kMaxReadBytes;
     if (truncated)
         data.truncate(kMaxReadBytes);
-    return parseItems(std::string_view(data.constData(), std::size_t(data.size())), truncated, path);
+    return parseItems(std::string_view(data.constData(), std::size_t(data.size())), truncated, path_);
 }
 
-QByteArray formatCostTable(const meter::CostTable& table, FileError* error, const QString& pathForMessages)
+Result<QByteArray> formatCostTable(const meter::CostTable& table, const QString& pathForMessages)
 {
     QByteArray out;
-    out.reserve(2 * kGrades * 16);
-    for (int grade = kGrades; grade >= 1; --grade) {
+    out.reserve(kItems * 16);
+    for (meter::Grade grade : meter::Grade::descending()) {
         const std::u16string& title = table.title(grade);
         const QString shownTitle = QString::fromStdU16String(title);
-        if (title.find(u'"') != std::u16string::npos) {
-            if (error)
-                *error = writeError(ErrorKind::QuoteInTitle, grade, pathForMessages,
-                                    QStringLiteral("Grade %1 の役職名「%2」に「\"」は使えません。")
-                                        .arg(QString::number(grade), shownTitle));
-            return {};
-        }
+        if (title.find(u'"') != std::u16string::npos)
+            return writeError(ErrorKind::QuoteInTitle, grade, pathForMessages,
+                              QStringLiteral("Grade %1 の役職名「%2」に「\"」は使えません。")
+                                  .arg(QString::number(grade.number()), shownTitle));
         std::size_t badIndex = 0;
         const auto encoded = encodeCp932(title, &badIndex);
         if (!encoded) {
@@ -288,55 +264,51 @@ QByteArray formatCostTable(const meter::CostTable& table, FileError* error, cons
                 && QChar::isLowSurrogate(title[badIndex + 1]))
                 length = 2;
             const QString badChar = shownTitle.mid(qsizetype(badIndex), length);
-            if (error)
-                *error = writeError(ErrorKind::CannotEncodeTitle, grade, pathForMessages,
-                                    QStringLiteral("Grade %1 の役職名「%2」に保存できない文字「%3」があります。")
-                                        .arg(QString::number(grade), shownTitle, badChar));
-            return {};
+            return writeError(ErrorKind::CannotEncodeTitle, grade, pathForMessages,
+                              QStringLiteral("Grade %1 の役職名「%2」に保存できない文字「%3」があります。")
+                                  .arg(QString::number(grade.number()), shownTitle, badChar));
         }
         out += '"';
         out.append(encoded->data(), qsizetype(encoded->size()));
         out += "\",";
     }
-    for (int grade = kGrades; grade >= 1; --grade) {
+    for (meter::Grade grade : meter::Grade::descending()) {
         char digits[16];
         const auto end = std::to_chars(digits, digits + sizeof digits, table.cost(grade)).ptr;
         out.append(digits, end - digits);
-        out += grade > 1 ? "," : "\r\n";
+        out += grade.number() > 1 ? "," : "\r\n";
     }
-    if (error)
-        *error = {};
     return out;
 }
 
-FileError writeCostTable(const QString& path, const meter::CostTable& table)
+Result<void> CostTableFile::write(const meter::CostTable& table) const
 {
-    FileError error;
-    const QByteArray bytes = formatCostTable(table, &error, path);
-    if (error)
-        return error;
+    const Result<QByteArray> formatted = formatCostTable(table, path_);
+    if (!formatted.ok())
+        return formatted.problem();
+    const QByteArray& bytes = formatted.value();
 
-    const QString folder = QFileInfo(path).absolutePath();
+    const QString folder = QFileInfo(path_).absolutePath();
     if (!QDir().mkpath(folder))
-        return writeError(ErrorKind::CannotWrite, 0, path,
+        return writeError(ErrorKind::CannotWrite, std::nullopt, path_,
                           QStringLiteral("フォルダー「%1」を作れません。").arg(shownPath(folder)));
 
     // QSaveFile writes to a temporary file in the same folder and renames it
     // over the old file on commit(); until then the old file is untouched.
-    QSaveFile file(path);
+    QSaveFile file(path_);
     // Unbuffered, so that a disk that fills up shows at the write: a failed
     // flush inside commit() would not stop the rename of a short file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return writeError(ErrorKind::CannotWrite, 0, path,
+        return writeError(ErrorKind::CannotWrite, std::nullopt, path_,
                           QStringLiteral("ファイルを作れません（%1）。").arg(file.errorString()));
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        return writeError(ErrorKind::CannotWrite, 0, path,
+        return writeError(ErrorKind::CannotWrite, std::nullopt, path_,
                           QStringLiteral("書き込みに失敗しました（%1）。").arg(reason));
     }
     if (!file.commit())
-        return writeError(ErrorKind::CannotWrite, 0, path,
+        return writeError(ErrorKind::CannotWrite, std::nullopt, path_,
                           QStringLiteral("ファイルを置き換えられません（%1）。").arg(file.errorString()));
     return {};
 }
@@ -349,44 +321,9 @@ QByteArray defaultCostTableBytes()
     return resource.readAll();
 }
 
-InstallResult installDefaultCostTable(const QString& path)
+Result<Install> CostTableFile::installDefault() const
 {
-    InstallResult result;
-    const QFileInfo info(path);
-    if (info.exists() || info.isSymLink())
-        return result; // something is there already: leave it alone
-
-    auto fail = [&](const QString& detail) {
-        result.error.kind = ErrorKind::CannotWrite;
-        result.error.message =
-            QStringLiteral("既定のコスト表をコスト表ファイル「%1」として置けません。%2").arg(shownPath(path), detail);
-        return result;
-    };
-
-    const QByteArray bytes = defaultCostTableBytes();
-    if (bytes.isEmpty())
-        return fail(QStringLiteral("プログラムに既定のコスト表が入っていません。"));
-
-    const QString folder = info.absolutePath();
-    if (!QDir().mkpath(folder))
-        return fail(QStringLiteral("フォルダー「%1」を作れません。").arg(shownPath(folder)));
-
-    // Write a temporary file beside the target, then rename it into place.
-    // The rename refuses to replace a file, so one that appears meanwhile
-    // is kept, and a half-written default never stands at the path.
-    QTemporaryFile temporary(folder + u'/' + info.fileName() + QStringLiteral(".XXXXXX"));
-    if (!temporary.open())
-        return fail(QStringLiteral("一時ファイルを作れません（%1）。").arg(temporary.errorString()));
-    if (temporary.write(bytes) != bytes.size() || !temporary.flush())
-        return fail(QStringLiteral("書き込みに失敗しました（%1）。").arg(temporary.errorString()));
-    if (!temporary.rename(path)) {
-        if (QFileInfo::exists(path))
-            return result; // another process put a file there first
-        return fail(QStringLiteral("ファイルを置けません（%1）。").arg(temporary.errorString()));
-    }
-    temporary.setAutoRemove(false);
-    result.installed = true;
-    return result;
+    return installDefaultFile(path_, defaultCostTableBytes(), QStringLiteral("既定のコスト表をコスト表ファイル"));
 }
 
 } // namespace costtable

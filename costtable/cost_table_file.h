@@ -9,75 +9,53 @@
 // decimal 32-bit signed integers. Grade 9 comes first. How the reader treats
 // content the writer never produces is described in the README.
 
+#include "costtable/default_file.h"
+#include "costtable/result.h"
 #include "meter/cost_table.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
-#include <optional>
-
 namespace costtable {
-
-enum class ErrorKind {
-    None,
-    CannotOpen,        // the file is missing, is a folder, or cannot be opened or read
-    TooFewItems,       // fewer than 18 items (within the first 16 MiB)
-    BadCost,           // a cost item is not a plain decimal integer
-    CostOutOfRange,    // a cost item does not fit in 32 bits (signed)
-    BadTitleBytes,     // a title item is not valid code page 932
-    CannotEncodeTitle, // writing: a title holds a character code page 932 lacks
-    QuoteInTitle,      // writing: a title holds a double quote
-    CannotWrite,       // writing: the folder or the file could not be written
-};
-
-struct FileError {
-    ErrorKind kind = ErrorKind::None;
-    int grade = 0;   // 1..9 for errors about one grade's title or cost, else 0
-    QString message; // for the user, in Japanese; always names the file
-
-    explicit operator bool() const { return kind != ErrorKind::None; }
-};
-
-struct ReadResult {
-    std::optional<meter::CostTable> table; // set exactly when error is None
-    FileError error;
-};
 
 // The most a reader takes from a cost table file.
 inline constexpr qsizetype kMaxReadBytes = 16 * 1024 * 1024;
 
-// Where the cost table file lives: $XDG_DATA_HOME/miltoa/dmr.txt
-// (~/.local/share/miltoa/dmr.txt) on Linux, a fixed path on Windows.
-QString costTablePath();
+// The cost table file at one path. Made once when a program starts and
+// handed to whatever reads or writes it.
+class CostTableFile {
+public:
+    explicit CostTableFile(QString path) : path_(std::move(path)) {}
+
+    // Where the programs keep it: $XDG_DATA_HOME/miltoa/dmr.txt
+    // (~/.local/share/miltoa/dmr.txt) on Linux, a fixed path on Windows.
+    static QString standardPath();
+
+    const QString& path() const { return path_; }
+
+    // Opens, reads (at most kMaxReadBytes) and closes the file. Never changes it.
+    Result<meter::CostTable> read() const;
+    // Writes the whole file or nothing (temporary file in the same folder,
+    // then renamed over the old one), creating the folder if needed. On any
+    // failure the earlier file stays exactly as it was.
+    Result<void> write(const meter::CostTable& table) const;
+    // First start: the default table shipped with the program, when nothing
+    // is at the path yet.
+    Result<Install> installDefault() const;
+
+private:
+    QString path_;
+};
 
 // Reads a cost table from the file's bytes. pathForMessages only goes into
-// error messages.
-ReadResult parseCostTable(QByteArrayView bytes, const QString& pathForMessages);
+// the problem's message.
+Result<meter::CostTable> parseCostTable(QByteArrayView bytes, const QString& pathForMessages);
 
-// Opens, reads (at most kMaxReadBytes) and closes the file. Never changes it.
-ReadResult readCostTable(const QString& path);
-
-// The file's bytes for a table. On a title that cannot be written returns an
-// empty array and fills *error (when given); otherwise clears *error.
-QByteArray formatCostTable(const meter::CostTable& table, FileError* error,
-                           const QString& pathForMessages);
-
-// Writes the whole file or nothing (temporary file in the same folder, then
-// renamed over the old one), creating the folder if needed. On any failure
-// the earlier file stays exactly as it was.
-FileError writeCostTable(const QString& path, const meter::CostTable& table);
+// The file's bytes for a table, or the title that cannot be written.
+Result<QByteArray> formatCostTable(const meter::CostTable& table, const QString& pathForMessages);
 
 // The default cost table shipped inside the program, in file form.
 QByteArray defaultCostTableBytes();
-
-struct InstallResult {
-    bool installed = false; // the default table was put at the path
-    FileError error;
-};
-
-// Puts the default cost table at path when nothing is there yet (creating
-// the folder). Never replaces an existing file, even an empty or bad one.
-InstallResult installDefaultCostTable(const QString& path);
 
 } // namespace costtable

@@ -2,29 +2,29 @@
 
 namespace costtable {
 
-CostTableGate::CostTableGate(Places places, QWidget* mainWindow, QObject* parent)
-    : QObject(parent), places_(places), mainWindow_(mainWindow),
-      form3_([this] {
-          auto dialog = std::make_unique<PasswordDialog>(places_.passwordDialog, mainWindow_);
+CostTableGate::CostTableGate(Places places, Files files, QWidget* mainWindow, QObject* parent)
+    : QObject(parent), places_(places), files_(std::move(files)), mainWindow_(mainWindow),
+      passwordDialog_([this] {
+          auto dialog = std::make_unique<PasswordDialog>(places_.passwordDialog, mainWindow_, files_.accessCode);
           connect(dialog.get(), &PasswordDialog::opened, this, &CostTableGate::openEditor);
           return dialog;
       }),
-      form4_([this] {
+      editor_([this] {
           // Creating the editor loads it: it reads the file now.
-          auto editor = std::make_unique<CostTableEditor>(places_.editor, mainWindow_);
+          auto editor = std::make_unique<CostTableEditor>(places_.editor, mainWindow_, files_.costTable);
           connect(editor.get(), &CostTableEditor::saved, this, &CostTableGate::saved);
           return editor;
       })
 {
 }
 
-void CostTableGate::openPasswordDialog() { form3_.show(); }
+void CostTableGate::openPasswordDialog() { passwordDialog_.show(); }
 
 void CostTableGate::openEditor()
 {
     // An editor already open comes to the front with its unsaved edits.
-    form4_.show();
-    if (PasswordDialog* dialog = form3_.ifExists())
+    editor_.show();
+    if (PasswordDialog* dialog = passwordDialog_.ifExists())
         dialog->close();
 }
 

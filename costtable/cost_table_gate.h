@@ -4,6 +4,7 @@
 #include <QPoint>
 
 #include "costtable/cost_table_editor.h"
+#include "costtable/files.h"
 #include "costtable/password_dialog.h"
 #include "meter/cost_table.h"
 #include "ui/lazy_window.h"
@@ -23,13 +24,13 @@ public:
 
     // mainWindow: the program's main window, which the two windows keep off
     // where the screen is too small for their places.
-    explicit CostTableGate(Places places, QWidget* mainWindow = nullptr, QObject* parent = nullptr);
+    CostTableGate(Places places, Files files, QWidget* mainWindow = nullptr, QObject* parent = nullptr);
 
     // The attribute button: the password dialog, or the open one brought to the front.
     void openPasswordDialog();
 
-    PasswordDialog* passwordDialog() const { return form3_.ifExists(); }
-    CostTableEditor* editor() const { return form4_.ifExists(); }
+    PasswordDialog* passwordDialog() const { return passwordDialog_.ifExists(); }
+    CostTableEditor* editor() const { return editor_.ifExists(); }
 
 signals:
     // The editor saved the table: the titles go on the main window's labels.
@@ -39,9 +40,10 @@ private:
     void openEditor();
 
     Places places_;
+    Files files_;
     QWidget* mainWindow_;
-    ui::LazyWindow<PasswordDialog> form3_;
-    ui::LazyWindow<CostTableEditor> form4_;
+    ui::LazyWindow<PasswordDialog> passwordDialog_;
+    ui::LazyWindow<CostTableEditor> editor_;
 };
 
 } // namespace costtable

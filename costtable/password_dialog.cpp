@@ -12,21 +12,38 @@
 
 namespace costtable {
 
-PasswordDialog::PasswordDialog(QPoint place, QWidget* mainWindow) : ui::DiscardedOnClose(nullptr, Qt::Window)
+namespace {
+
+// The names the controls carry (objectName): the scenario runner and the
+// scenario files know them by these.
+namespace names {
+const QString prompt = QStringLiteral("Label1");
+const QString codeCaption = QStringLiteral("Label2");
+const QString message = QStringLiteral("まちがい");
+const QString codeBox = QStringLiteral("パスワード");
+const QString okButton = QStringLiteral("Command1");
+const QString cancelButton = QStringLiteral("Command2");
+} // namespace names
+
+} // namespace
+
+const QString PasswordDialog::name = QStringLiteral("Form3");
+
+PasswordDialog::PasswordDialog(QPoint place, QWidget* mainWindow, AccessCodeSetting accessCode)
+    : ui::DiscardedOnClose(nullptr, Qt::Window), accessCode_(std::move(accessCode))
 {
-    setObjectName(QStringLiteral("Form3"));
+    setObjectName(name);
     setWindowTitle(QStringLiteral("Pass　Word"));
     setWindowIcon(ui::editorIcon());
     ui::placeWindow(this, {place.x(), place.y(), 4170, 2205}, mainWindow);
 
-    const QFont prompt = ui::font(QStringLiteral("ＭＳ Ｐゴシック"), 11.25);
-    ui::label(this, QStringLiteral("Label1"), {240, 240, 3015, 375}, QStringLiteral("パスワードを入力して下さい。"),
-              prompt);
-    ui::label(this, QStringLiteral("Label2"), {480, 840, 1455, 255}, QStringLiteral("パスワード　："), prompt);
-    message_ = ui::label(this, QStringLiteral("まちがい"), {120, 1320, 3975, 255}, {}, font());
+    const QFont prompt = ui::font(ui::face::pGothic, 11.25);
+    ui::label(this, names::prompt, {240, 240, 3015, 375}, QStringLiteral("パスワードを入力して下さい。"), prompt);
+    ui::label(this, names::codeCaption, {480, 840, 1455, 255}, QStringLiteral("パスワード　："), prompt);
+    message_ = ui::label(this, names::message, {120, 1320, 3975, 255}, {}, font());
 
-    box_ = ui::textBox(this, QStringLiteral("パスワード"), {1800, 840, 1815, 360}, {},
-                       ui::font(QStringLiteral("ＭＳ Ｐ明朝"), 9.75));
+    box_ = ui::textBox(this, names::codeBox, {1800, 840, 1815, 360}, {},
+                       ui::font(ui::face::pMincho, 9.75));
     // Every character shows as "*" (the style's password character); the
     // code never passes through an input method and is never logged.
     box_->setEchoMode(QLineEdit::Password);
@@ -35,11 +52,9 @@ PasswordDialog::PasswordDialog(QPoint place, QWidget* mainWindow) : ui::Discarde
     box_->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText
                               | Qt::ImhNoAutoUppercase);
 
-    auto* ok = ui::button(this, QStringLiteral("Command1"), {840, 1680, 1095, 375}, QStringLiteral("ＯＫ"), font());
-    auto* cancel = ui::button(this, QStringLiteral("Command2"), {2280, 1680, 1095, 375}, QStringLiteral("キャンセル"),
-                              font());
-    setTabOrder(box_, ok);
-    setTabOrder(ok, cancel);
+    auto* ok = ui::button(this, names::okButton, {840, 1680, 1095, 375}, QStringLiteral("ＯＫ"), font());
+    auto* cancel = ui::button(this, names::cancelButton, {2280, 1680, 1095, 375}, QStringLiteral("キャンセル"), font());
+    ui::setTabChain({box_, ok, cancel});
 
     connect(ok, &QPushButton::clicked, this, &PasswordDialog::check);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
@@ -57,18 +72,17 @@ void PasswordDialog::showEvent(QShowEvent* event)
 void PasswordDialog::check()
 {
     QString typed = box_->text();
-    const AccessCheck result = checkAccessCode(typed);
+    const Result<AccessCheck> result = accessCode_.check(typed);
     typed.fill(QChar(0));
-    if (result == AccessCheck::Right) {
+    if (result.ok() && result.value() == AccessCheck::Right) {
         box_->clear();
         emit opened();
         return;
     }
     ui::setTextColour(message_, QColor(0xFF, 0x00, 0x00));
-    message_->setText(result == AccessCheck::Wrong
-                          ? QStringLiteral("パスワードが違います。半角英数で入力して下さい。")
-                          : QStringLiteral("アクセスコードの設定を読み込めません。"));
-    message_->setToolTip(result == AccessCheck::Wrong ? QString() : accessCodePath());
+    message_->setText(result.ok() ? QStringLiteral("パスワードが違います。半角英数で入力して下さい。")
+                                  : QStringLiteral("アクセスコードの設定を読み込めません。"));
+    message_->setToolTip(result.ok() ? QString() : result.problem().message);
     box_->clear();
     box_->setFocus(Qt::OtherFocusReason);
 }

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 
+#include "costtable/access_code.h"
 #include "ui/lazy_window.h"
 
 class QLabel;
@@ -16,8 +17,11 @@ namespace costtable {
 class PasswordDialog : public ui::DiscardedOnClose {
     Q_OBJECT
 public:
+    // Its name (objectName), as the scenario runner knows it.
+    static const QString name;
+
     // place: the window's top-left corner on the screen, in twips.
-    PasswordDialog(QPoint place, QWidget* mainWindow);
+    PasswordDialog(QPoint place, QWidget* mainWindow, AccessCodeSetting accessCode);
 
     QLineEdit* codeBox() const { return box_; }
 
@@ -31,6 +35,7 @@ protected:
 private:
     void check();
 
+    AccessCodeSetting accessCode_;
     QLineEdit* box_ = nullptr;
     QLabel* message_ = nullptr;
     bool shownOnce_ = false;

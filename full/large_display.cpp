@@ -6,16 +6,28 @@
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/placement.h"
-#include "ui/twips.h"
 
 namespace full {
+
+namespace {
+
+// The names the labels carry (objectName).
+namespace names {
+const QString timeLabel = QStringLiteral("bigtlab");
+const QString targetTimeLabel = QStringLiteral("bigmokutimelab");
+const QString costLabel = QStringLiteral("bioglab1");
+} // namespace names
+
+} // namespace
+
+const QString LargeDisplay::name = QStringLiteral("Form2");
 
 LargeDisplay::LargeDisplay(QWidget* mainWindow)
     : ui::DiscardedOnClose(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                                         | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("Form2"));
+    setObjectName(name);
     setWindowTitle(QStringLiteral("ミルトア　大画面表示"));
     ui::placeWindow(this, {2160, 1650, 14280, 8745}, mainWindow);
     // The edges do not make it smaller, but it may grow: window managers
@@ -23,22 +35,22 @@ LargeDisplay::LargeDisplay(QWidget* mainWindow)
     // keep their places and sizes whatever its size.
     setMinimumSize(size());
 
-    const QString gothic = QStringLiteral("ＭＳ Ｐゴシック");
-    bigtlab_ = ui::valueLabel(this, QStringLiteral("bigtlab"), {600, 480, 5055, 1095}, {}, ui::font(gothic, 36));
-    // Lies over bigtlab where the two boxes meet.
-    bigmokutimelab_ = ui::valueLabel(this, QStringLiteral("bigmokutimelab"), {840, 1320, 4815, 495}, {},
-                                     ui::font(QStringLiteral("ＭＳ Ｐ明朝"), 18), Qt::AlignRight);
-    ui::setTextColour(bigmokutimelab_, QColor(0x80, 0x80, 0x80));
-    bioglab1_ = ui::valueLabel(this, QStringLiteral("bioglab1"), {480, 4200, 13695, 4215}, QStringLiteral("0円"),
-                               ui::font(gothic, 150), Qt::AlignRight);
+    using ui::face::pGothic;
+    timeLabel_ = ui::valueLabel(this, names::timeLabel, {600, 480, 5055, 1095}, {}, ui::font(pGothic, 36));
+    // Lies over the time where the two boxes meet.
+    targetTimeLabel_ = ui::valueLabel(this, names::targetTimeLabel, {840, 1320, 4815, 495}, {},
+                                      ui::font(ui::face::pMincho, 18), Qt::AlignRight);
+    ui::setTextColour(targetTimeLabel_, QColor(0x80, 0x80, 0x80));
+    costLabel_ = ui::valueLabel(this, names::costLabel, {480, 4200, 13695, 4215}, QStringLiteral("0円"),
+                                ui::font(pGothic, 150), Qt::AlignRight);
 
     setBackColour(QApplication::palette().color(QPalette::Button));
 }
 
 void LargeDisplay::setBackColour(const QColor& colour)
 {
-    for (QWidget* area : {static_cast<QWidget*>(this), static_cast<QWidget*>(bigtlab_),
-                          static_cast<QWidget*>(bigmokutimelab_), static_cast<QWidget*>(bioglab1_)})
+    for (QWidget* area : {static_cast<QWidget*>(this), static_cast<QWidget*>(timeLabel_),
+                          static_cast<QWidget*>(targetTimeLabel_), static_cast<QWidget*>(costLabel_)})
         ui::setBackground(area, colour);
 }
 

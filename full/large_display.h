@@ -6,26 +6,29 @@ class QLabel;
 
 namespace full {
 
-// Form2, the large display for a projector: the elapsed time, the target
-// time and the running cost in 150-point digits. It holds no state of its
-// own: the main window writes its texts and colours. Its close box
-// discards it; the main window's next write creates it again.
+// The large display for a projector: the elapsed time, the target time and
+// the running cost in 150-point digits. It holds no state of its own: the
+// main window writes its texts and colours. Its close box discards it; the
+// main window's next write creates it again.
 class LargeDisplay : public ui::DiscardedOnClose {
     Q_OBJECT
 public:
+    // Its name (objectName), as the scenario runner knows it.
+    static const QString name;
+
     explicit LargeDisplay(QWidget* mainWindow);
 
-    QLabel* bigtlab() const { return bigtlab_; }
-    QLabel* bigmokutimelab() const { return bigmokutimelab_; }
-    QLabel* bioglab1() const { return bioglab1_; }
+    QLabel* timeLabel() const { return timeLabel_; }
+    QLabel* targetTimeLabel() const { return targetTimeLabel_; }
+    QLabel* costLabel() const { return costLabel_; }
 
     // The back colour of the window and its three labels.
     void setBackColour(const QColor& colour);
 
 private:
-    QLabel* bigtlab_ = nullptr;
-    QLabel* bigmokutimelab_ = nullptr;
-    QLabel* bioglab1_ = nullptr;
+    QLabel* timeLabel_ = nullptr;
+    QLabel* targetTimeLabel_ = nullptr;
+    QLabel* costLabel_ = nullptr;
 };
 
 } // namespace full

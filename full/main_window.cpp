@@ -17,72 +17,94 @@ namespace full {
 
 namespace {
 
-const QString gothic = QStringLiteral("ＭＳ Ｐゴシック");
-const QString pMincho = QStringLiteral("ＭＳ Ｐ明朝");
-const QString mincho = QStringLiteral("ＭＳ 明朝");
-const QString rounded = QStringLiteral("ＡＲＰ丸ゴシック体Ｍ");
-const QString pop = QStringLiteral("HG創英角ﾎﾟｯﾌﾟ体");
-const QString western = QStringLiteral("Californian FB");
+// The names the window and its controls carry (objectName): the scenario
+// runner and the scenario files know them by these.
+namespace names {
+const QString window = QStringLiteral("Form1");
+const QString title = QStringLiteral("taitoru");
+const QString costPanel = QStringLiteral("Shape1");
+const QString statusLine1 = QStringLiteral("Labbikou");
+const QString statusLine2 = QStringLiteral("Labbikou2");
+const QString costLabel = QStringLiteral("Label3");
+const QString elapsedCaption = QStringLiteral("Label2(0)");
+const QString timeLabel = QStringLiteral("timelab");
+const QString targetFrame = QStringLiteral("Frame2");
+const QString targetTimeLabel = QStringLiteral("mokutimelab");
+const QString alertCaption = QStringLiteral("Label8");
+const QString targetHoursLabel = QStringLiteral("mjikanlab");
+const QString hoursCaption = QStringLiteral("Label9");
+const QString targetMinutesLabel = QStringLiteral("mfunlab");
+const QString minutesCaption = QStringLiteral("Label11");
+const QString plannedCostCaption = QStringLiteral("Label7");
+const QString plannedCostLabel = QStringLiteral("ycoslab");
+const QString alertOnOption = QStringLiteral("alon");
+const QString alertOffOption = QStringLiteral("aloff");
+const QString targetUpButton = QStringLiteral("mokuupcom");
+const QString targetDownButton = QStringLiteral("mokudowncom");
+const QString attributeButton = QStringLiteral("Command2");
+const QString startButton = QStringLiteral("Command3");
+const QString resetButton = QStringLiteral("Command1");
+const QString displayButton = QStringLiteral("bigcom");
+
+// Each grade row's frame and its "人" label, both in control arrays whose
+// indexes do not follow the grade.
+const meter::PerGrade<QString> gradeFrame{{{
+    QStringLiteral("Frame1(5)"), QStringLiteral("Frame1(4)"), QStringLiteral("Frame1(3)"), QStringLiteral("Frame1(2)"),
+    QStringLiteral("Frame1(1)"), QStringLiteral("Frame1(0)"), QStringLiteral("Frame3"), QStringLiteral("Frame4"),
+    QStringLiteral("Frame5"),
+}}};
+const meter::PerGrade<int> personLabelIndex{{{5, 4, 3, 2, 1, 0, 8, 7, 6}}};
+QString personLabel(meter::Grade grade) { return QStringLiteral("人(%1)").arg(personLabelIndex[grade]); }
+} // namespace names
 
 const QColor panelWhite(0xFF, 0xFF, 0xFF);
 const QColor preTargetYellow(0xFF, 0xFF, 0xC0);
 const QColor targetRed(0xFF, 0xC0, 0xC0);
 
-// The grade rows of this window, grade 1 first: each row's frame and the
-// index of its "人" label in that control array.
-struct GradeRowPlace {
-    const char* frame;
-    int unitIndex;
-};
-constexpr std::array<GradeRowPlace, meter::gradeCount> gradeRowPlaces{{
-    {"Frame1(5)", 5}, {"Frame1(4)", 4}, {"Frame1(3)", 3}, {"Frame1(2)", 2}, {"Frame1(1)", 1},
-    {"Frame1(0)", 0}, {"Frame3", 8},    {"Frame4", 7},    {"Frame5", 6},
-}};
-
 } // namespace
 
-MainWindow::MainWindow(ui::TimerMode timerMode)
-    : ui::MeterWindow(meter::fullEdition, timerMode, {{5880, 5460}, {2160, 1650}},
-                      Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+MainWindow::MainWindow(const costtable::Files& files, shell::TimerMode timerMode)
+    : shell::MeterWindow(meter::fullEdition, files, timerMode, {{5880, 5460}, {2160, 1650}},
+                         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(names::window);
     setWindowTitle(QStringLiteral("ミルトア"));
     ui::placeWindow(this, {1470, 4935, 9780, 6735}, nullptr);
-    setFont(ui::font(QStringLiteral("HG明朝E"), 14.25));
+    setFont(ui::font(ui::face::heavyMincho, 14.25));
 
     const auto grades = buildGradeRows();
     buildCostDisplay();
     buildTargetFrame();
     buildButtons();
     setTabOrder(grades);
-    start(grades, command3_, command1_, command2_, grades[8].up);
+    start({grades, startButton_, resetButton_, attributeButton_, grades[meter::Grade(9)].up});
 }
 
 MainWindow::~MainWindow() = default;
 
-std::array<ui::MeterWindow::GradeControls, meter::gradeCount> MainWindow::buildGradeRows()
+meter::PerGrade<shell::GradeControls> MainWindow::buildGradeRows()
 {
-    std::array<GradeControls, meter::gradeCount> rows;
-    for (const meter::Grade& grade : meter::grades) {
-        const int n = grade.number;
-        const GradeRowPlace& place = gradeRowPlaces[n - 1];
-        GradeControls& row = rows[n - 1];
+    using ui::face::pGothic;
+    meter::PerGrade<shell::GradeControls> rows;
+    for (meter::Grade grade : meter::Grade::ascending()) {
+        const int n = grade.number();
+        const shell::GradeControlNames& names = shell::gradeControlNames(grade);
+        shell::GradeControls& row = rows[grade];
 
-        auto* frame = ui::frame(this, QString::fromLatin1(place.frame), {120, 120 + (9 - n) * 720, 3735, 735},
-                                QStringLiteral("Grade %1").arg(n), ui::font(gothic, 9));
+        auto* frame = ui::frame(this, names::gradeFrame[grade], {120, 120 + (9 - n) * 720, 3735, 735},
+                                QStringLiteral("Grade %1").arg(n), ui::font(pGothic, 9));
         // A long title is drawn smaller, then cut at the label's edge.
-        row.title = ui::valueLabel(frame, ui::name(grade.titleLabel), {120, 240, 1575, 375}, {},
-                                   ui::font(pMincho, 14.25, true));
-        ui::label(frame, QStringLiteral("人(%1)").arg(place.unitIndex), {3360, 360, 255, 255}, QStringLiteral("人"),
-                  ui::font(gothic, 9, true));
+        row.title = ui::valueLabel(frame, names.title, {120, 240, 1575, 375}, {},
+                                   ui::font(ui::face::pMincho, 14.25, true));
+        ui::label(frame, names::personLabel(grade), {3360, 360, 255, 255}, QStringLiteral("人"),
+                  ui::font(pGothic, 9, true));
         // Grade 6's caption has a trailing blank.
-        row.up = ui::button(frame, ui::name(grade.upButton), {1560, 240, 615, 375},
-                            n == 6 ? QStringLiteral("▲出 ") : QStringLiteral("▲出"), ui::font(gothic, 9));
-        row.down = ui::button(frame, ui::name(grade.downButton), {2160, 240, 615, 375}, QStringLiteral("▽退"),
-                              ui::font(gothic, 9));
-        row.count = ui::countBox(frame, ui::name(grade.countBox), {2880, 240, 495, 375}, QStringLiteral("0"),
-                                 ui::font(gothic, 12, true));
+        row.up = ui::button(frame, names.up, {1560, 240, 615, 375},
+                            n == 6 ? QStringLiteral("▲出 ") : QStringLiteral("▲出"), ui::font(pGothic, 9));
+        row.down = ui::button(frame, names.down, {2160, 240, 615, 375}, QStringLiteral("▽退"), ui::font(pGothic, 9));
+        row.count = ui::countBox(frame, names.count, {2880, 240, 495, 375}, QStringLiteral("0"),
+                                 ui::font(pGothic, 12, true));
         ui::setBackground(row.count, QColor(0xFF, 0xC0, 0x80));
     }
     return rows;
@@ -91,169 +113,180 @@ std::array<ui::MeterWindow::GradeControls, meter::gradeCount> MainWindow::buildG
 void MainWindow::buildCostDisplay()
 {
     using ui::Fill;
-    ui::label(this, QStringLiteral("taitoru"), {4080, 240, 2175, 375}, QStringLiteral("ただ今の会議の値段"),
-              ui::font(gothic, 12));
+    using ui::face::pGothic;
+    using ui::face::roundGothic;
+    ui::label(this, names::title, {4080, 240, 2175, 375}, QStringLiteral("ただ今の会議の値段"), ui::font(pGothic, 12));
 
-    shape1_ = new ui::Shape(this);
-    shape1_->setObjectName(QStringLiteral("Shape1"));
-    shape1_->setGeometry(ui::twipsRect(4080, 600, 5535, 2295));
-    shape1_->setFillColour(panelWhite);
+    costPanel_ = new ui::Shape(this);
+    costPanel_->setObjectName(names::costPanel);
+    costPanel_->setGeometry(ui::twipsRect(4080, 600, 5535, 2295));
+    costPanel_->setFillColour(panelWhite);
 
-    labbikou_ = ui::label(this, QStringLiteral("Labbikou"), {4200, 840, 4935, 735},
-                          QStringLiteral("出席者数を入力し「開始」を押して下さい。"), ui::font(rounded, 12), Qt::AlignLeft,
-                          Fill::Transparent);
-    labbikou2_ = ui::label(this, QStringLiteral("Labbikou2"), {4200, 1200, 4935, 615}, {},
-                           ui::font(rounded, 9, false, true), Qt::AlignLeft, Fill::Transparent);
-    label3_ = ui::valueLabel(this, QStringLiteral("Label3"), {4200, 1560, 5370, 1425}, QStringLiteral("0円"),
-                             ui::font(gothic, 60, true), Qt::AlignRight, Fill::Transparent);
-    ui::label(this, QStringLiteral("Label2(0)"), {4200, 3000, 1215, 255}, QStringLiteral("経過時間"),
-              ui::font(gothic, 12));
-    timelab_ = ui::valueLabel(this, QStringLiteral("timelab"), {5280, 3240, 3735, 615}, {},
-                              ui::font(gothic, 21.75, true), Qt::AlignRight);
+    statusLine1_ = ui::label(this, names::statusLine1, {4200, 840, 4935, 735},
+                             QStringLiteral("出席者数を入力し「開始」を押して下さい。"), ui::font(roundGothic, 12),
+                             Qt::AlignLeft, Fill::Transparent);
+    statusLine2_ = ui::label(this, names::statusLine2, {4200, 1200, 4935, 615}, {},
+                             ui::font(roundGothic, 9, false, true), Qt::AlignLeft, Fill::Transparent);
+    costLabel_ = ui::valueLabel(this, names::costLabel, {4200, 1560, 5370, 1425}, QStringLiteral("0円"),
+                                ui::font(pGothic, 60, true), Qt::AlignRight, Fill::Transparent);
+    ui::label(this, names::elapsedCaption, {4200, 3000, 1215, 255}, QStringLiteral("経過時間"), ui::font(pGothic, 12));
+    timeLabel_ = ui::valueLabel(this, names::timeLabel, {5280, 3240, 3735, 615}, {}, ui::font(pGothic, 21.75, true),
+                                Qt::AlignRight);
 }
 
 void MainWindow::buildTargetFrame()
 {
     using ui::Fill;
-    auto* frame = ui::frame(this, QStringLiteral("Frame2"), {4080, 3960, 5535, 1215}, QStringLiteral("目標時間設定"),
+    using ui::face::mincho;
+    using ui::face::pGothic;
+    using ui::face::pMincho;
+    using ui::face::westernSerif;
+    auto* frame = ui::frame(this, names::targetFrame, {4080, 3960, 5535, 1215}, QStringLiteral("目標時間設定"),
                             ui::font(mincho, 11.25));
 
-    // Created first so that it lies behind its neighbours.
-    ui::label(frame, QStringLiteral("mokutimelab"), {3480, 240, 495, 375}, {}, ui::font(pMincho, 14.25),
-              Qt::AlignRight);
-    ui::label(frame, QStringLiteral("Label8"), {360, 480, 615, 255}, QStringLiteral("Alert"), ui::font(western, 9.75));
-    mjikanlab_ = ui::valueLabel(frame, QStringLiteral("mjikanlab"), {3000, 360, 495, 375}, QStringLiteral("0"),
-                           ui::font(gothic, 12), Qt::AlignRight);
-    ui::label(frame, QStringLiteral("Label9"), {3600, 480, 495, 255}, QStringLiteral("時間"), ui::font(mincho, 12));
-    mfunlab_ = ui::valueLabel(frame, QStringLiteral("mfunlab"), {4200, 360, 495, 375}, QStringLiteral("0"),
-                         ui::font(gothic, 12), Qt::AlignRight);
-    ui::label(frame, QStringLiteral("Label11"), {4800, 480, 375, 255}, QStringLiteral("分"), ui::font(mincho, 12));
-    ui::label(frame, QStringLiteral("Label7"), {2280, 840, 1215, 255}, QStringLiteral("予定コスト"),
+    // Created first so that it lies behind its neighbours; nothing writes it.
+    ui::label(frame, names::targetTimeLabel, {3480, 240, 495, 375}, {}, ui::font(pMincho, 14.25), Qt::AlignRight);
+    ui::label(frame, names::alertCaption, {360, 480, 615, 255}, QStringLiteral("Alert"), ui::font(westernSerif, 9.75));
+    targetHoursLabel_ = ui::valueLabel(frame, names::targetHoursLabel, {3000, 360, 495, 375}, QStringLiteral("0"),
+                                       ui::font(pGothic, 12), Qt::AlignRight);
+    ui::label(frame, names::hoursCaption, {3600, 480, 495, 255}, QStringLiteral("時間"), ui::font(mincho, 12));
+    targetMinutesLabel_ = ui::valueLabel(frame, names::targetMinutesLabel, {4200, 360, 495, 375}, QStringLiteral("0"),
+                                         ui::font(pGothic, 12), Qt::AlignRight);
+    ui::label(frame, names::minutesCaption, {4800, 480, 375, 255}, QStringLiteral("分"), ui::font(mincho, 12));
+    ui::label(frame, names::plannedCostCaption, {2280, 840, 1215, 255}, QStringLiteral("予定コスト"),
               ui::font(mincho, 12));
-    ycoslab_ = ui::valueLabel(frame, QStringLiteral("ycoslab"), {3480, 840, 1575, 375}, QStringLiteral("0円"),
-                              ui::font(pMincho, 14.25, true), Qt::AlignRight, Fill::Transparent);
-    for (QLabel* target : {mjikanlab_, mfunlab_}) {
+    plannedCostLabel_ = ui::valueLabel(frame, names::plannedCostLabel, {3480, 840, 1575, 375}, QStringLiteral("0円"),
+                                       ui::font(pMincho, 14.25, true), Qt::AlignRight, Fill::Transparent);
+    for (QLabel* target : {targetHoursLabel_, targetMinutesLabel_}) {
         ui::setBackground(target, QColor(0xFF, 0xE0, 0xC0));
         ui::setSingleBorder(target);
     }
 
-    alon_ = ui::option(frame, QStringLiteral("alon"), {1080, 360, 615, 255}, QStringLiteral("on"),
-                       ui::font(western, 9.75));
-    aloff_ = ui::option(frame, QStringLiteral("aloff"), {1080, 600, 615, 285}, QStringLiteral("off"),
-                        ui::font(western, 9.75));
-    aloff_->setChecked(true);
-    ui::tabStopOnChecked({alon_, aloff_});
-    mokuupcom_ = ui::button(frame, QStringLiteral("mokuupcom"), {2280, 240, 495, 255}, QStringLiteral("▲"),
-                            ui::font(pop, 9.75));
-    mokudowncom_ = ui::button(frame, QStringLiteral("mokudowncom"), {2280, 480, 495, 255}, QStringLiteral("▽"),
-                              ui::font(pop, 9.75));
+    alertOnOption_ = ui::option(frame, names::alertOnOption, {1080, 360, 615, 255}, QStringLiteral("on"),
+                                ui::font(westernSerif, 9.75));
+    alertOffOption_ = ui::option(frame, names::alertOffOption, {1080, 600, 615, 285}, QStringLiteral("off"),
+                                 ui::font(westernSerif, 9.75));
+    alertOffOption_->setChecked(true);
+    ui::tabStopOnChecked({alertOnOption_, alertOffOption_});
+    targetUpButton_ = ui::button(frame, names::targetUpButton, {2280, 240, 495, 255}, QStringLiteral("▲"),
+                                 ui::font(ui::face::popGothic, 9.75));
+    targetDownButton_ = ui::button(frame, names::targetDownButton, {2280, 480, 495, 255}, QStringLiteral("▽"),
+                                   ui::font(ui::face::popGothic, 9.75));
 
-    connect(mokuupcom_, &QPushButton::clicked, this, [this] { operate([](meter::Meter& m) { m.targetUp(); }); });
-    connect(mokudowncom_, &QPushButton::clicked, this, [this] { operate([](meter::Meter& m) { m.targetDown(); }); });
-    connect(alon_, &QRadioButton::clicked, this, [this] { operate([](meter::Meter& m) { m.selectAlert(true); }); });
-    connect(aloff_, &QRadioButton::clicked, this, [this] { operate([](meter::Meter& m) { m.selectAlert(false); }); });
+    connect(targetUpButton_, &QPushButton::clicked, this,
+            [this] { operate([](meter::Meter& m) { m.targetUp(); }); });
+    connect(targetDownButton_, &QPushButton::clicked, this,
+            [this] { operate([](meter::Meter& m) { m.targetDown(); }); });
+    connect(alertOnOption_, &QRadioButton::clicked, this,
+            [this] { operate([](meter::Meter& m) { m.selectAlert(true); }); });
+    connect(alertOffOption_, &QRadioButton::clicked, this,
+            [this] { operate([](meter::Meter& m) { m.selectAlert(false); }); });
 }
 
 void MainWindow::buildButtons()
 {
-    command2_ = ui::button(this, QStringLiteral("Command2"), {8160, 240, 1455, 285}, QStringLiteral("属性データ変更"),
-                           ui::font(gothic, 9));
-    command3_ = ui::button(this, QStringLiteral("Command3"), {4080, 5640, 3015, 735}, QStringLiteral("開始"),
-                           ui::font(gothic, 18, true));
-    command1_ = ui::button(this, QStringLiteral("Command1"), {7200, 5640, 1335, 735}, QStringLiteral("リセット"),
-                           ui::font(gothic, 18, true));
-    bigcom_ = ui::button(this, QStringLiteral("bigcom"), {8760, 5640, 855, 735}, QStringLiteral("大画面表示"),
-                         ui::font(pop, 9.75));
-    command3_->setEnabled(false);
-    command1_->setEnabled(false);
-    bigcom_->setEnabled(false);
+    using ui::face::pGothic;
+    attributeButton_ = ui::button(this, names::attributeButton, {8160, 240, 1455, 285},
+                                  QStringLiteral("属性データ変更"), ui::font(pGothic, 9));
+    startButton_ = ui::button(this, names::startButton, {4080, 5640, 3015, 735}, QStringLiteral("開始"),
+                              ui::font(pGothic, 18, true));
+    resetButton_ = ui::button(this, names::resetButton, {7200, 5640, 1335, 735}, QStringLiteral("リセット"),
+                              ui::font(pGothic, 18, true));
+    displayButton_ = ui::button(this, names::displayButton, {8760, 5640, 855, 735}, QStringLiteral("大画面表示"),
+                                ui::font(ui::face::popGothic, 9.75));
+    startButton_->setEnabled(false);
+    resetButton_->setEnabled(false);
+    displayButton_->setEnabled(false);
 
-    connect(bigcom_, &QPushButton::clicked, this, &MainWindow::showLargeDisplay);
+    connect(displayButton_, &QPushButton::clicked, this, &MainWindow::showLargeDisplay);
 }
 
-void MainWindow::setTabOrder(const std::array<GradeControls, meter::gradeCount>& rows)
+void MainWindow::setTabOrder(const meter::PerGrade<shell::GradeControls>& rows)
 {
-    QList<QWidget*> order;
-    for (int n = 9; n >= 1; --n)
-        order << rows[n - 1].up << rows[n - 1].down;
-    order << mokuupcom_ << mokudowncom_ << alon_ << aloff_ << command3_ << bigcom_ << command2_ << command1_;
-    for (int n = 1; n <= 9; ++n)
-        order << rows[n - 1].count;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    QList<QWidget*> chain;
+    for (meter::Grade grade : meter::Grade::descending())
+        chain << rows[grade].up << rows[grade].down;
+    chain << targetUpButton_ << targetDownButton_ << alertOnOption_ << alertOffOption_ << startButton_
+          << displayButton_ << attributeButton_ << resetButton_;
+    for (meter::Grade grade : meter::Grade::ascending())
+        chain << rows[grade].count;
+    ui::setTabChain(chain);
 }
 
 void MainWindow::showLargeDisplay()
 {
     // Brought up with what the main window shows now; its colours and the
     // target label's visibility stay as they are.
-    LargeDisplay& form2 = form2_.show();
-    form2.bioglab1()->setText(label3_->text());
-    form2.bigtlab()->setText(timelab_->text());
+    LargeDisplay& display = largeDisplay_.show();
+    display.costLabel()->setText(costLabel_->text());
+    display.timeLabel()->setText(timeLabel_->text());
     if (meter().targetMinutes() > 0)
-        form2.bigmokutimelab()->setText(ui::text(meter().targetTimeText()));
+        display.targetTimeLabel()->setText(shell::text(meter().targetTimeText()));
 }
 
 QList<QPair<QString, QWidget*>> MainWindow::windows()
 {
-    return {{QStringLiteral("Form1"), this},
-            {QStringLiteral("Form2"), form2_.ifExists()},
-            {QStringLiteral("Form3"), gate().passwordDialog()},
-            {QStringLiteral("Form4"), gate().editor()}};
+    return {{names::window, this},
+            {LargeDisplay::name, largeDisplay_.ifExists()},
+            {costtable::PasswordDialog::name, gate().passwordDialog()},
+            {costtable::CostTableEditor::name, gate().editor()}};
 }
 
 // --- what the meter shows ------------------------------------------------
 
 void MainWindow::showCost(std::u16string_view text)
 {
-    label3_->setText(ui::text(text));
-    form2_.get().bioglab1()->setText(ui::text(text));
+    costLabel_->setText(shell::text(text));
+    largeDisplay_.get().costLabel()->setText(shell::text(text));
 }
 
 void MainWindow::showTime(std::u16string_view text)
 {
-    timelab_->setText(ui::text(text));
-    form2_.get().bigtlab()->setText(ui::text(text));
+    timeLabel_->setText(shell::text(text));
+    largeDisplay_.get().timeLabel()->setText(shell::text(text));
 }
 
 void MainWindow::showStatus(const meter::StatusText& status)
 {
-    labbikou_->setText(ui::text(status.line1));
-    labbikou2_->setText(ui::text(status.line2));
+    statusLine1_->setText(shell::text(status.line1));
+    statusLine2_->setText(shell::text(status.line2));
 }
 
-void MainWindow::enableDisplayButton(bool enabled) { bigcom_->setEnabled(enabled); }
+void MainWindow::enableDisplayButton(bool enabled) { displayButton_->setEnabled(enabled); }
 
 void MainWindow::showTarget(std::u16string_view hours, std::u16string_view minutes)
 {
-    mfunlab_->setText(ui::text(minutes));
-    mjikanlab_->setText(ui::text(hours));
+    targetMinutesLabel_->setText(shell::text(minutes));
+    targetHoursLabel_->setText(shell::text(hours));
 }
 
-void MainWindow::showTargetTime(std::u16string_view text) { form2_.get().bigmokutimelab()->setText(ui::text(text)); }
+void MainWindow::showTargetTime(std::u16string_view text)
+{
+    largeDisplay_.get().targetTimeLabel()->setText(shell::text(text));
+}
 
-void MainWindow::showTargetTimeLabel(bool visible) { form2_.get().bigmokutimelab()->setVisible(visible); }
+void MainWindow::showTargetTimeLabel(bool visible) { largeDisplay_.get().targetTimeLabel()->setVisible(visible); }
 
-void MainWindow::showPlannedCost(std::u16string_view text) { ycoslab_->setText(ui::text(text)); }
+void MainWindow::showPlannedCost(std::u16string_view text) { plannedCostLabel_->setText(shell::text(text)); }
 
 void MainWindow::showAlertColour(meter::AlertColour colour)
 {
     switch (colour) {
     case meter::AlertColour::Default:
-        shape1_->setFillColour(panelWhite);
-        form2_.get().setBackColour(QApplication::palette().color(QPalette::Button));
+        costPanel_->setFillColour(panelWhite);
+        largeDisplay_.get().setBackColour(QApplication::palette().color(QPalette::Button));
         break;
     case meter::AlertColour::PreTarget:
-        shape1_->setFillColour(preTargetYellow);
-        form2_.get().setBackColour(preTargetYellow);
+        costPanel_->setFillColour(preTargetYellow);
+        largeDisplay_.get().setBackColour(preTargetYellow);
         break;
     case meter::AlertColour::Target:
-        shape1_->setFillColour(targetRed);
-        form2_.get().setBackColour(targetRed);
+        costPanel_->setFillColour(targetRed);
+        largeDisplay_.get().setBackColour(targetRed);
         break;
     }
 }
 
-void MainWindow::selectAlertOff() { aloff_->setChecked(true); }
+void MainWindow::selectAlertOff() { alertOffOption_->setChecked(true); }
 
 } // namespace full

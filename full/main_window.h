@@ -1,8 +1,8 @@
 #pragma once
 
 #include "full/large_display.h"
+#include "shell/meter_window.h"
 #include "ui/lazy_window.h"
-#include "ui/meter_window.h"
 
 class QLabel;
 class QPushButton;
@@ -14,26 +14,26 @@ class Shape;
 
 namespace full {
 
-// Form1, the full edition's main window: the nine grade rows, the running
-// cost with its status lines and the elapsed time, the target frame, and the
-// buttons. The large display Form2 follows what it shows.
-class MainWindow : public ui::MeterWindow {
+// The full edition's main window: the nine grade rows, the running cost
+// with its status lines and the elapsed time, the target frame, and the
+// buttons. The large display follows what it shows.
+class MainWindow : public shell::MeterWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(ui::TimerMode timerMode = ui::TimerMode::Real);
+    explicit MainWindow(const costtable::Files& files, shell::TimerMode timerMode = shell::TimerMode::Real);
     ~MainWindow() override;
 
     // The large display, nullptr while it does not exist.
-    LargeDisplay* largeDisplay() const { return form2_.ifExists(); }
+    LargeDisplay* largeDisplay() const { return largeDisplay_.ifExists(); }
 
     QList<QPair<QString, QWidget*>> windows() override;
 
 private:
-    std::array<GradeControls, meter::gradeCount> buildGradeRows();
+    meter::PerGrade<shell::GradeControls> buildGradeRows();
     void buildCostDisplay();
     void buildTargetFrame();
     void buildButtons();
-    void setTabOrder(const std::array<GradeControls, meter::gradeCount>& grades);
+    void setTabOrder(const meter::PerGrade<shell::GradeControls>& grades);
     void showLargeDisplay();
 
     // meter::MeterView
@@ -48,24 +48,24 @@ private:
     void showAlertColour(meter::AlertColour colour) override;
     void selectAlertOff() override;
 
-    ui::LazyWindow<LargeDisplay> form2_{[this] { return std::make_unique<LargeDisplay>(this); }};
+    ui::LazyWindow<LargeDisplay> largeDisplay_{[this] { return std::make_unique<LargeDisplay>(this); }};
 
-    ui::Shape* shape1_ = nullptr;
-    QLabel* labbikou_ = nullptr;
-    QLabel* labbikou2_ = nullptr;
-    QLabel* label3_ = nullptr;
-    QLabel* timelab_ = nullptr;
-    QLabel* mjikanlab_ = nullptr;
-    QLabel* mfunlab_ = nullptr;
-    QLabel* ycoslab_ = nullptr;
-    QRadioButton* alon_ = nullptr;
-    QRadioButton* aloff_ = nullptr;
-    QPushButton* mokuupcom_ = nullptr;
-    QPushButton* mokudowncom_ = nullptr;
-    QPushButton* command2_ = nullptr;
-    QPushButton* command3_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QPushButton* bigcom_ = nullptr;
+    ui::Shape* costPanel_ = nullptr;
+    QLabel* statusLine1_ = nullptr;
+    QLabel* statusLine2_ = nullptr;
+    QLabel* costLabel_ = nullptr;
+    QLabel* timeLabel_ = nullptr;
+    QLabel* targetHoursLabel_ = nullptr;
+    QLabel* targetMinutesLabel_ = nullptr;
+    QLabel* plannedCostLabel_ = nullptr;
+    QRadioButton* alertOnOption_ = nullptr;
+    QRadioButton* alertOffOption_ = nullptr;
+    QPushButton* targetUpButton_ = nullptr;
+    QPushButton* targetDownButton_ = nullptr;
+    QPushButton* attributeButton_ = nullptr;
+    QPushButton* startButton_ = nullptr;
+    QPushButton* resetButton_ = nullptr;
+    QPushButton* displayButton_ = nullptr;
 };
 
 } // namespace full

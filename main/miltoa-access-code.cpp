@@ -73,12 +73,12 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "miltoa-access-code: use half-width letters, digits and signs (ASCII); nothing changed\n");
         return 1;
     }
-    const QString path = costtable::accessCodePath();
-    QString error;
-    if (!costtable::setAccessCode(QString::fromStdString(first), path, &error)) {
-        std::fprintf(stderr, "miltoa-access-code: %s\n", qPrintable(error));
+    const costtable::AccessCodeSetting setting(costtable::AccessCodeSetting::standardPath());
+    const costtable::Result<void> stored = setting.set(QString::fromStdString(first));
+    if (!stored.ok()) {
+        std::fprintf(stderr, "miltoa-access-code: %s\n", qPrintable(stored.problem().message));
         return 1;
     }
-    std::fprintf(stderr, "miltoa-access-code: the new code is stored in %s\n", qPrintable(path));
+    std::fprintf(stderr, "miltoa-access-code: the new code is stored in %s\n", qPrintable(setting.path()));
     return 0;
 }

@@ -19,7 +19,8 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.miltoa.MiltoaMini"));
     ui::setUpApplication(app);
 
-    mini::MiniBar form12;
-    form12.show();
+    // The files the program works with, where the user keeps them.
+    mini::MiniBar bar(costtable::Files::standard());
+    bar.show();
     return QApplication::exec();
 }

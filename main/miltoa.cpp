@@ -12,7 +12,8 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.miltoa.Miltoa"));
     ui::setUpApplication(app);
 
-    full::MainWindow form1;
-    form1.show();
+    // The files the program works with, where the user keeps them.
+    full::MainWindow mainWindow(costtable::Files::standard());
+    mainWindow.show();
     return QApplication::exec();
 }

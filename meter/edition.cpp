@@ -22,8 +22,6 @@ const Edition fullEdition{
     .afterReset = {u"出席者数を入力し「開始」を押して下さい。", u""},
     .costHasYenSign = true,
     .hasTarget = true,
-    .hasDisplayButton = true,
-    .startShowsDisplay = false,
 };
 
 const Edition miniEdition{
@@ -39,8 +37,6 @@ const Edition miniEdition{
     .afterReset = {},
     .costHasYenSign = false,
     .hasTarget = false,
-    .hasDisplayButton = false,
-    .startShowsDisplay = true,
 };
 
 } // namespace meter

@@ -17,7 +17,7 @@ struct StatusText {
 struct Edition {
     std::u16string_view name;
 
-    std::u16string_view startCaptionRunning;  // Command3 while the meter runs
+    std::u16string_view startCaptionRunning;  // the start button while the meter runs
     std::u16string_view startCaptionResume;   // after a pause, and after nobody is left
     std::u16string_view startCaptionAfterReset;
 
@@ -29,10 +29,8 @@ struct Edition {
     bool resetWritesStatus;
     StatusText afterReset;
 
-    bool costHasYenSign;       // "1,234円" or "1,234" beside a fixed "円" label
-    bool hasTarget;            // target time, planned cost and alert
-    bool hasDisplayButton;     // bigcom
-    bool startShowsDisplay;    // every press of Command3 brings up the price window
+    bool costHasYenSign; // "1,234円" or "1,234" beside a fixed "円" label
+    bool hasTarget;      // target time, planned cost and alert
 
     std::u16string costText(double yen) const;
 };

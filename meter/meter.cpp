@@ -12,9 +12,9 @@ Meter::Meter(const Edition& edition, MeterView& view)
 
 RunState Meter::state() const
 {
-    if (startcnt_ % 2 == 1 && timerRunning_)
+    if (startPresses_ % 2 == 1 && timerRunning_)
         return RunState::Running;
-    if (startcnt_ > 0)
+    if (startPresses_ > 0)
         return RunState::Paused;
     if (!timerRunning_ && caption_ == Caption::Resume)
         return RunState::AutoPaused;
@@ -34,12 +34,12 @@ double Meter::attendeeTotal() const
 double Meter::rate() const
 {
     double sum = 0;
-    for (double sub : subs_)
-        sum += sub;
+    for (double subtotal : subtotals_)
+        sum += subtotal;
     return sum;
 }
 
-std::u16string Meter::targetTimeText() const { return meter::targetTimeText(mjikan_, mfun_); }
+std::u16string Meter::targetTimeText() const { return meter::targetTimeText(targetHours_, targetMinutePart_); }
 
 void Meter::runTimer(bool running)
 {
@@ -60,60 +60,60 @@ void Meter::setCaption(Caption caption)
 
 void Meter::tick()
 {
-    ++seccnt_;
+    ++seconds_;
 
-    for (const Grade& g : grades)
-        subs_[g.number - 1] = counts_[g.number - 1].value() * table_.cost(g.number);
+    for (Grade grade : Grade::ascending())
+        subtotals_[grade] = counts_[grade].value() * table_.cost(grade);
 
-    if (startcnt_ == 0) {
-        seccnt_ = 0;
-        mincnt_ = 0;
-        hourcnt_ = 0;
+    if (startPresses_ == 0) {
+        seconds_ = 0;
+        minutes_ = 0;
+        hours_ = 0;
     }
 
-    if (seccnt_ > 59) {
-        totalcost_ += rate();
-        view_.showCost(edition_.costText(totalcost_));
-        seccnt_ = 0;
-        ++mincnt_;
+    if (seconds_ > 59) {
+        totalCost_ += rate();
+        view_.showCost(edition_.costText(totalCost_));
+        seconds_ = 0;
+        ++minutes_;
     }
 
-    if (mincnt_ > 59) {
-        mincnt_ = 0;
-        ++hourcnt_;
+    if (minutes_ > 59) {
+        minutes_ = 0;
+        ++hours_;
     }
 
     // Written as "not within the cap" so that a total that is no number at all
     // (infinite counts against costs of both signs) stops at the cap as well.
-    if (!(totalcost_ <= costCap)) {
-        totalcost_ = costCap;
-        view_.showCost(edition_.costText(totalcost_));
+    if (!(totalCost_ <= costCap)) {
+        totalCost_ = costCap;
+        view_.showCost(edition_.costText(totalCost_));
         runTimer(false);
-        startcnt_ = 0;
+        startPresses_ = 0;
         view_.enableStart(false);
         view_.showStatus(edition_.capped);
     }
 
-    if (seccnt_ > 0)
+    if (seconds_ > 0)
         view_.showStatus(edition_.accumulating);
 
     // Hours take no part: at a whole hour the pause waits one tick.
-    if (attendeeTotal() <= 0 && mincnt_ + seccnt_ > 0) {
+    if (attendeeTotal() <= 0 && minutes_ + seconds_ > 0) {
         runTimer(false);
-        startcnt_ = 0;
+        startPresses_ = 0;
         setCaption(Caption::Resume);
         view_.showStatus(edition_.nobodyLeft);
     }
 
-    if (resetcnt_ > 0) {
-        totalcost_ = 0;
+    if (pendingResets_ > 0) {
+        totalCost_ = 0;
         view_.showCost(edition_.costText(0));
-        seccnt_ = mincnt_ = 0;
-        hourcnt_ = 0;
-        resetcnt_ = 0;
+        seconds_ = minutes_ = 0;
+        hours_ = 0;
+        pendingResets_ = 0;
     }
 
-    view_.showTime(elapsedText(hourcnt_, mincnt_, seccnt_));
+    view_.showTime(elapsedText(hours_, minutes_, seconds_));
 
     if (edition_.hasTarget)
         plannedCostAndAlert();
@@ -125,13 +125,13 @@ void Meter::plannedCostAndAlert()
     const auto target = targetMinutes();
 
     if (elapsed < target) {
-        ycos_ = totalcost_ + static_cast<double>(target - elapsed) * rate();
-        view_.showPlannedCost(yenText(ycos_));
+        plannedCost_ = totalCost_ + static_cast<double>(target - elapsed) * rate();
+        view_.showPlannedCost(yenText(plannedCost_));
     }
     if (target == 0)
         view_.showPlannedCost(yenText(0));
     // With no target the planned cost reads "0円", whatever was planned before.
-    if (target != 0 && !(ycos_ <= costCap))
+    if (target != 0 && !(plannedCost_ <= costCap))
         view_.showPlannedCost(yenText(costCap));
 
     if (alertOn_ && target != 0 && elapsed == target - 3)
@@ -140,10 +140,10 @@ void Meter::plannedCostAndAlert()
         view_.showAlertColour(AlertColour::Target);
 }
 
-void Meter::pressStart()
+void Meter::pressStart(const std::optional<CostTable>& table)
 {
-    ++startcnt_;
-    if (startcnt_ % 2 == 1) {
+    ++startPresses_;
+    if (startPresses_ % 2 == 1) {
         runTimer(true);
         setCaption(Caption::Running);
     } else {
@@ -153,31 +153,28 @@ void Meter::pressStart()
     }
 
     view_.enableReset(true);
-    if (edition_.hasDisplayButton)
-        view_.enableDisplayButton(true);
+    view_.enableDisplayButton(true);
 
     // Costs edited since the last press are charged from now on.
-    if (auto table = view_.readCostTable())
+    if (table)
         table_ = *table;
 
-    if (edition_.startShowsDisplay)
-        view_.showDisplay();
+    view_.showDisplay();
 }
 
 void Meter::pressReset()
 {
-    ++resetcnt_;
-    if (edition_.hasDisplayButton)
-        view_.enableDisplayButton(false);
-    startcnt_ = 0;
+    ++pendingResets_;
+    view_.enableDisplayButton(false);
+    startPresses_ = 0;
     setCaption(Caption::AfterReset);
     if (edition_.resetWritesStatus)
         view_.showStatus(edition_.afterReset);
 
     if (edition_.hasTarget) {
-        mfun_ = 0;
-        mjikan_ = 0;
-        ycos_ = 0;
+        targetMinutePart_ = 0;
+        targetHours_ = 0;
+        plannedCost_ = 0;
         view_.showTarget(u"0", u"0");
         view_.showPlannedCost(yenText(0));
         view_.showTargetTimeLabel(false);
@@ -187,10 +184,10 @@ void Meter::pressReset()
     view_.showCost(edition_.costText(0));
 
     counts_.fill(HeldCount::number(0));
-    for (const Grade& g : grades)
-        writeCountBox(g.number, u"0");
+    for (Grade grade : Grade::ascending())
+        writeCountBox(grade, u"0");
 
-    subs_.fill(0);
+    subtotals_.fill(0);
 
     view_.enableReset(false);
     view_.enableStart(false);
@@ -202,25 +199,24 @@ void Meter::pressReset()
     }
 }
 
-void Meter::countUp(int grade)
+void Meter::countUp(Grade grade)
 {
-    const Grade& g = meter::grade(grade);
-    HeldCount& count = counts_[grade - 1];
-    if (g.startEnabledFirst)
+    const GradeTraits& traits = gradeTraits[grade];
+    HeldCount& count = counts_[grade];
+    if (traits.startEnabledFirst)
         view_.enableStart(true);
     count = HeldCount::number(count.value() + 1);
     writeCountBox(grade, count.boxText());
-    if (!g.startEnabledFirst)
+    if (!traits.startEnabledFirst)
         view_.enableStart(true);
 }
 
-void Meter::countDown(int grade)
+void Meter::countDown(Grade grade)
 {
-    const Grade& g = meter::grade(grade);
-    if (g.rewritesBoxBeforeCountDown)
-        writeCountBox(grade, counts_[grade - 1].boxText());
+    if (gradeTraits[grade].rewritesBoxBeforeCountDown)
+        writeCountBox(grade, counts_[grade].boxText());
 
-    HeldCount& count = counts_[grade - 1];
+    HeldCount& count = counts_[grade];
     const double value = count.value();
     count = HeldCount::number(value > 0 ? value - 1 : 0);
     writeCountBox(grade, count.boxText());
@@ -229,38 +225,38 @@ void Meter::countDown(int grade)
         view_.enableStart(false);
 }
 
-void Meter::countTextChanged(int grade, std::u16string_view text)
+void Meter::countTextChanged(Grade grade, std::u16string_view text)
 {
-    boxTexts_[grade - 1] = text;
+    boxTexts_[grade] = text;
     runCountTextChange(grade);
 }
 
-void Meter::writeCountBox(int grade, const std::u16string& text)
+void Meter::writeCountBox(Grade grade, const std::u16string& text)
 {
     // Writing the text a box already holds is no change and runs nothing.
-    if (boxTexts_[grade - 1] == text)
+    if (boxTexts_[grade] == text)
         return;
-    boxTexts_[grade - 1] = text;
+    boxTexts_[grade] = text;
     view_.showCountText(grade, text);
     runCountTextChange(grade);
 }
 
-void Meter::runCountTextChange(int grade)
+void Meter::runCountTextChange(Grade grade)
 {
-    counts_[grade - 1] = HeldCount::text(boxTexts_[grade - 1]);
-    if (!countTextAccepted(boxTexts_[grade - 1]))
+    counts_[grade] = HeldCount::text(boxTexts_[grade]);
+    if (!countTextAccepted(boxTexts_[grade]))
         writeCountBox(grade, u"0"); // runs this change again, nested, to its end
     view_.enableStart(attendeeTotal() > 0);
 }
 
 void Meter::targetUp()
 {
-    mfun_ += 15;
-    if (mfun_ > 45) {
-        mfun_ = 0;
-        ++mjikan_;
+    targetMinutePart_ += 15;
+    if (targetMinutePart_ > 45) {
+        targetMinutePart_ = 0;
+        ++targetHours_;
     }
-    view_.showTarget(wholeNumberText(mjikan_), wholeNumberText(mfun_));
+    view_.showTarget(wholeNumberText(targetHours_), wholeNumberText(targetMinutePart_));
     if (targetMinutes() > 0) {
         view_.showTargetTime(targetTimeText());
         view_.showTargetTimeLabel(true);
@@ -270,16 +266,16 @@ void Meter::targetUp()
 void Meter::targetDown()
 {
     if (targetMinutes() == 0) {
-        mjikan_ = 0;
-        mfun_ = 0;
+        targetHours_ = 0;
+        targetMinutePart_ = 0;
     } else {
-        mfun_ -= 15;
-        if (mfun_ < 0) {
-            mfun_ = 45;
-            --mjikan_;
+        targetMinutePart_ -= 15;
+        if (targetMinutePart_ < 0) {
+            targetMinutePart_ = 45;
+            --targetHours_;
         }
     }
-    view_.showTarget(wholeNumberText(mjikan_), wholeNumberText(mfun_));
+    view_.showTarget(wholeNumberText(targetHours_), wholeNumberText(targetMinutePart_));
     if (targetMinutes() == 0)
         view_.showTargetTimeLabel(false);
     else

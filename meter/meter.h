@@ -1,14 +1,14 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "meter/cost_table.h"
 #include "meter/count.h"
 #include "meter/edition.h"
-#include "meter/grades.h"
+#include "meter/grade.h"
 #include "meter/meter_view.h"
 
 namespace meter {
@@ -24,23 +24,23 @@ public:
 
     Meter(const Edition& edition, MeterView& view);
 
-    const Edition& edition() const { return edition_; }
-
     // Start-up: the table read from the cost table file.
     void setCostTable(const CostTable& table) { table_ = table; }
     const CostTable& costTable() const { return table_; }
 
-    // Timer2 fired.
+    // One second: the timer fired.
     void tick();
-    // Command3: start, pause or resume, told apart by startcnt's parity.
-    void pressStart();
-    // Command1. The tick's own counters are zeroed by the next tick.
+    // The start button: start, pause or resume, told apart by the parity of
+    // its presses. Every press reads the cost table file again: table is what
+    // that read gave, nothing when it failed (the costs last read stay).
+    void pressStart(const std::optional<CostTable>& table);
+    // The reset button. The tick's own counters are zeroed by the next tick.
     void pressReset();
 
-    void countUp(int grade);
-    void countDown(int grade);
+    void countUp(Grade grade);
+    void countDown(Grade grade);
     // The user changed a count box's text (typing, deleting, pasting).
-    void countTextChanged(int grade, std::u16string_view text);
+    void countTextChanged(Grade grade, std::u16string_view text);
 
     void targetUp();
     void targetDown();
@@ -48,26 +48,26 @@ public:
     void selectAlert(bool on);
 
     // State, for the windows that show it and for tests.
-    int seccnt() const { return seccnt_; }
-    int mincnt() const { return mincnt_; }
-    std::int64_t hourcnt() const { return hourcnt_; }
-    double totalcost() const { return totalcost_; }
-    std::int64_t startcnt() const { return startcnt_; }
-    std::int64_t resetcnt() const { return resetcnt_; }
-    double sub(int grade) const { return subs_[grade - 1]; }
-    const HeldCount& count(int grade) const { return counts_[grade - 1]; }
-    const std::u16string& countText(int grade) const { return boxTexts_[grade - 1]; }
-    int mfun() const { return mfun_; }
-    std::int64_t mjikan() const { return mjikan_; }
-    double ycos() const { return ycos_; }
+    int seconds() const { return seconds_; }          // of the current minute
+    int minutes() const { return minutes_; }          // of the current hour
+    std::int64_t hours() const { return hours_; }
+    double totalCost() const { return totalCost_; }
+    std::int64_t startPresses() const { return startPresses_; } // since the last reset or stop; odd while running
+    std::int64_t pendingResets() const { return pendingResets_; }
+    double subtotal(Grade grade) const { return subtotals_[grade]; } // count × cost per minute
+    const HeldCount& count(Grade grade) const { return counts_[grade]; }
+    const std::u16string& countText(Grade grade) const { return boxTexts_[grade]; }
+    std::int64_t targetHours() const { return targetHours_; }
+    int targetMinutePart() const { return targetMinutePart_; } // 0, 15, 30 or 45
+    double plannedCost() const { return plannedCost_; }
     bool alertOn() const { return alertOn_; }
     bool timerRunning() const { return timerRunning_; }
 
     RunState state() const;
     double attendeeTotal() const;
-    double rate() const;                       // g1sub + ... + g9sub
-    std::int64_t elapsedMinutes() const { return hourcnt_ * 60 + mincnt_; }
-    std::int64_t targetMinutes() const { return mjikan_ * 60 + mfun_; }
+    double rate() const; // the meeting's cost per minute: the sum of the subtotals
+    std::int64_t elapsedMinutes() const { return hours_ * 60 + minutes_; }
+    std::int64_t targetMinutes() const { return targetHours_ * 60 + targetMinutePart_; }
     std::u16string targetTimeText() const;
 
 private:
@@ -75,8 +75,8 @@ private:
 
     void runTimer(bool running);
     void setCaption(Caption caption);
-    void writeCountBox(int grade, const std::u16string& text);
-    void runCountTextChange(int grade);
+    void writeCountBox(Grade grade, const std::u16string& text);
+    void runCountTextChange(Grade grade);
     void plannedCostAndAlert();
     void alertOff();
 
@@ -84,21 +84,21 @@ private:
     MeterView& view_;
     CostTable table_;
 
-    std::array<HeldCount, gradeCount> counts_{};
-    std::array<std::u16string, gradeCount> boxTexts_;
-    std::array<double, gradeCount> subs_{};
-    int seccnt_ = 0;
-    int mincnt_ = 0;
-    std::int64_t hourcnt_ = 0;
-    double totalcost_ = 0;
-    std::int64_t startcnt_ = 0;
-    std::int64_t resetcnt_ = 0;
-    bool timerRunning_ = true; // Timer2 runs from the window's creation
+    PerGrade<HeldCount> counts_;
+    PerGrade<std::u16string> boxTexts_;
+    PerGrade<double> subtotals_;
+    int seconds_ = 0;
+    int minutes_ = 0;
+    std::int64_t hours_ = 0;
+    double totalCost_ = 0;
+    std::int64_t startPresses_ = 0;
+    std::int64_t pendingResets_ = 0;
+    bool timerRunning_ = true; // the timer runs from the window's creation
     Caption caption_ = Caption::StartUp;
 
-    int mfun_ = 0;
-    std::int64_t mjikan_ = 0;
-    double ycos_ = 0;
+    int targetMinutePart_ = 0;
+    std::int64_t targetHours_ = 0;
+    double plannedCost_ = 0;
     bool alertOn_ = false;
 };
 

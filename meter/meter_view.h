@@ -1,10 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string_view>
 
-#include "meter/cost_table.h"
 #include "meter/edition.h"
+#include "meter/grade.h"
 
 namespace meter {
 
@@ -18,15 +17,15 @@ enum class AlertColour {
 // What the meter shows, implemented by each edition's windows. The meter
 // decides every text; the windows only put it where it belongs. Writes into a
 // secondary window (large display, price window) create it hidden when it
-// does not exist.
+// does not exist. What an edition does not have, its windows leave alone.
 class MeterView {
 public:
     virtual ~MeterView() = default;
 
-    // Running cost: Label3 and the large display's bioglab1 (full edition),
-    // the price window's amount (mini edition).
+    // Running cost: the main window's cost label and the large display's
+    // (full edition), the price window's amount (mini edition).
     virtual void showCost(std::u16string_view text) = 0;
-    // Elapsed time: timelab and bigtlab (full), the price window's timelab (mini).
+    // Elapsed time: the main window's and the large display's (full), the price window's (mini).
     virtual void showTime(std::u16string_view text) = 0;
     virtual void showStatus(const StatusText& status) = 0;
     virtual void showStartCaption(std::u16string_view caption) = 0;
@@ -35,13 +34,11 @@ public:
     virtual void runTimer(bool running) = 0;
     // Puts a text into a grade's count box. The meter runs the box's text change
     // itself, so the window must not report this write back as an edit.
-    virtual void showCountText(int grade, std::u16string_view text) = 0;
-    // Every press of Start reads the cost table file again. Nothing when the
-    // file cannot be read: the window tells the user, the meter keeps its costs.
-    virtual std::optional<CostTable> readCostTable() = 0;
+    virtual void showCountText(Grade grade, std::u16string_view text) = 0;
 
-    // Full edition.
+    // The large display's button (full edition).
     virtual void enableDisplayButton(bool) {}
+    // Target time, planned cost and alert (full edition).
     virtual void showTarget(std::u16string_view /*hours*/, std::u16string_view /*minutes*/) {}
     virtual void showTargetTime(std::u16string_view) {}
     virtual void showTargetTimeLabel(bool /*visible*/) {}
@@ -50,7 +47,7 @@ public:
     // Selects "off" from code, without it counting as the user's click.
     virtual void selectAlertOff() {}
 
-    // Mini edition: every press of Start brings up the price window.
+    // A press of Start (mini edition: brings up the price window).
     virtual void showDisplay() {}
 };
 

@@ -7,93 +7,106 @@
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/placement.h"
-#include "ui/twips.h"
 
 namespace mini {
 
 namespace {
 
-const QString gothic = QStringLiteral("ＭＳ Ｐゴシック");
-const QString pMincho = QStringLiteral("ＭＳ Ｐ明朝");
+// The names the bar and its controls carry (objectName): the scenario runner
+// and the scenario files know them by these.
+namespace names {
+const QString window = QStringLiteral("Form12");
+const QString startButton = QStringLiteral("Command3");
+const QString amountButton = QStringLiteral("Command5");
+const QString resetButton = QStringLiteral("Command1");
+const QString attributeButton = QStringLiteral("Command2");
+const QString minimiseButton = QStringLiteral("Command4");
+const QString plannedCostCaption = QStringLiteral("Label7");
+} // namespace names
 
 } // namespace
 
-MiniBar::MiniBar(ui::TimerMode timerMode)
-    : ui::MeterWindow(meter::miniEdition, timerMode, {{3765, 2865}, {2685, 2340}},
-                      Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::WindowStaysOnTopHint)
+MiniBar::MiniBar(const costtable::Files& files, shell::TimerMode timerMode)
+    : shell::MeterWindow(meter::miniEdition, files, timerMode, {{3765, 2865}, {2685, 2340}},
+                         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                             | Qt::WindowStaysOnTopHint)
 {
+    using ui::face::pGothic;
+    using ui::face::pMincho;
     // A thin caption with only a close box, a taskbar entry (the bar is
     // restored from there after 最小化), and the topmost band from load on.
-    setObjectName(QStringLiteral("Form12"));
+    setObjectName(names::window);
     setProperty("border", QStringLiteral("tool"));
     setWindowTitle(QStringLiteral("ミルトア ミニ"));
     ui::placeWindow(this, {60, 330, 13800, 825}, nullptr);
-    setFont(ui::font(QStringLiteral("HG明朝E"), 14.25));
+    setFont(ui::font(ui::face::heavyMincho, 14.25));
 
-    std::array<GradeControls, meter::gradeCount> grades;
-    for (const meter::Grade& grade : meter::grades) {
-        const int n = grade.number;
-        const int x = 120 + 1200 * (9 - n);
-        GradeControls& g = grades[n - 1];
-        g.title = ui::valueLabel(this, ui::name(grade.titleLabel), {x, 120, 1095, 255}, {}, ui::font(pMincho, 9.75));
+    // Grade 9 at the left, grade 1 at the right.
+    meter::PerGrade<shell::GradeControls> grades;
+    for (meter::Grade grade : meter::Grade::ascending()) {
+        const int x = 120 + 1200 * (9 - grade.number());
+        const shell::GradeControlNames& names = shell::gradeControlNames(grade);
+        shell::GradeControls& g = grades[grade];
+        g.title = ui::valueLabel(this, names.title, {x, 120, 1095, 255}, {}, ui::font(pMincho, 9.75));
         ui::setSingleBorder(g.title);
-        g.up = ui::button(this, ui::name(grade.upButton), {x, 480, 255, 255}, QStringLiteral("▲"), ui::font(gothic, 9));
-        g.down = ui::button(this, ui::name(grade.downButton), {x + 240, 480, 255, 255}, QStringLiteral("▽"),
-                            ui::font(gothic, 9));
-        g.count = ui::countBox(this, ui::name(grade.countBox), {x + 600, 480, 495, 225}, QStringLiteral("0"),
+        g.up = ui::button(this, names.up, {x, 480, 255, 255}, QStringLiteral("▲"), ui::font(pGothic, 9));
+        g.down = ui::button(this, names.down, {x + 240, 480, 255, 255}, QStringLiteral("▽"), ui::font(pGothic, 9));
+        g.count = ui::countBox(this, names.count, {x + 600, 480, 495, 225}, QStringLiteral("0"),
                                ui::font(pMincho, 9.75));
     }
 
-    auto* command3 = ui::button(this, QStringLiteral("Command3"), {10920, 120, 1935, 255},
-                                QStringLiteral("開     始"), ui::font(gothic, 9.75, true));
-    auto* command5 = ui::button(this, QStringLiteral("Command5"), {12840, 120, 855, 255}, QStringLiteral("金　額"),
-                                ui::font(pMincho, 9.75));
-    auto* command1 = ui::button(this, QStringLiteral("Command1"), {10920, 480, 855, 255}, QStringLiteral("リセット"),
-                                ui::font(pMincho, 9.75));
-    auto* command2 = ui::button(this, QStringLiteral("Command2"), {11760, 480, 1095, 255}, QStringLiteral("属性変更"),
-                                ui::font(pMincho, 9.75));
-    auto* command4 = ui::button(this, QStringLiteral("Command4"), {12840, 480, 855, 255}, QStringLiteral("最小化"),
-                                ui::font(pMincho, 9.75));
-    command3->setEnabled(false);
-    command1->setEnabled(false);
+    auto* startButton = ui::button(this, names::startButton, {10920, 120, 1935, 255}, QStringLiteral("開     始"),
+                                   ui::font(pGothic, 9.75, true));
+    auto* amountButton = ui::button(this, names::amountButton, {12840, 120, 855, 255}, QStringLiteral("金　額"),
+                                    ui::font(pMincho, 9.75));
+    auto* resetButton = ui::button(this, names::resetButton, {10920, 480, 855, 255}, QStringLiteral("リセット"),
+                                   ui::font(pMincho, 9.75));
+    auto* attributeButton = ui::button(this, names::attributeButton, {11760, 480, 1095, 255},
+                                       QStringLiteral("属性変更"), ui::font(pMincho, 9.75));
+    auto* minimiseButton = ui::button(this, names::minimiseButton, {12840, 480, 855, 255}, QStringLiteral("最小化"),
+                                      ui::font(pMincho, 9.75));
+    startButton->setEnabled(false);
+    resetButton->setEnabled(false);
     // Outside the bar unless it is enlarged; nothing writes it.
-    ui::label(this, QStringLiteral("Label7"), {14280, 1200, 1095, 255}, QStringLiteral("予定コスト"),
-              ui::font(QStringLiteral("ＭＳ 明朝"), 9.75), Qt::AlignLeft, ui::Fill::Transparent);
+    ui::label(this, names::plannedCostCaption, {14280, 1200, 1095, 255}, QStringLiteral("予定コスト"),
+              ui::font(ui::face::mincho, 9.75), Qt::AlignLeft, ui::Fill::Transparent);
 
-    QList<QWidget*> order;
-    for (int n = 1; n <= 9; ++n)
-        order << grades[n - 1].down << grades[n - 1].up;
-    order << command1 << command3 << command2 << command4 << command5;
-    for (int n = 9; n >= 1; --n)
-        order << grades[n - 1].count;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    QList<QWidget*> chain;
+    for (meter::Grade grade : meter::Grade::ascending())
+        chain << grades[grade].down << grades[grade].up;
+    chain << resetButton << startButton << attributeButton << minimiseButton << amountButton;
+    for (meter::Grade grade : meter::Grade::descending())
+        chain << grades[grade].count;
+    ui::setTabChain(chain);
 
-    connect(command4, &QPushButton::clicked, this, &QWidget::showMinimized);
-    connect(command5, &QPushButton::clicked, this, &MiniBar::showPriceWindow);
-    start(grades, command3, command1, command2, grades[0].down);
+    connect(minimiseButton, &QPushButton::clicked, this, &QWidget::showMinimized);
+    connect(amountButton, &QPushButton::clicked, this, &MiniBar::showPriceWindow);
+    start({grades, startButton, resetButton, attributeButton, grades[meter::Grade(1)].down});
 }
 
 MiniBar::~MiniBar() = default;
 
 QList<QPair<QString, QWidget*>> MiniBar::windows()
 {
-    return {{QStringLiteral("Form12"), this},
-            {QStringLiteral("Form5"), form5_.ifExists()},
-            {QStringLiteral("Form3"), gate().passwordDialog()},
-            {QStringLiteral("Form4"), gate().editor()}};
+    return {{names::window, this},
+            {PriceWindow::name, priceWindow_.ifExists()},
+            {costtable::PasswordDialog::name, gate().passwordDialog()},
+            {costtable::CostTableEditor::name, gate().editor()}};
 }
 
 // The bar stays the window the user works in.
-void MiniBar::showPriceWindow() { form5_.show(false); }
+void MiniBar::showPriceWindow() { priceWindow_.show(false); }
 
-void MiniBar::showCost(std::u16string_view t) { form5_.get().label3()->setText(ui::text(t)); }
+void MiniBar::showCost(std::u16string_view t) { priceWindow_.get().amountLabel()->setText(shell::text(t)); }
 
-void MiniBar::showTime(std::u16string_view t) { form5_.get().timelab()->setText(ui::text(t)); }
+void MiniBar::showTime(std::u16string_view t) { priceWindow_.get().timeLabel()->setText(shell::text(t)); }
 
-void MiniBar::showStatus(const meter::StatusText& status) { form5_.get().labbikou()->setText(ui::text(status.line1)); }
+void MiniBar::showStatus(const meter::StatusText& status)
+{
+    priceWindow_.get().statusLabel()->setText(shell::text(status.line1));
+}
 
+// Every press of Start brings up the price window.
 void MiniBar::showDisplay() { showPriceWindow(); }
 
 } // namespace mini

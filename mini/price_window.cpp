@@ -5,9 +5,23 @@
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/placement.h"
-#include "ui/twips.h"
 
 namespace mini {
+
+namespace {
+
+// The names the labels carry (objectName).
+namespace names {
+const QString statusLabel = QStringLiteral("Labbikou");
+const QString timeLabel = QStringLiteral("timelab");
+const QString elapsedCaption = QStringLiteral("Label2");
+const QString amountLabel = QStringLiteral("Label3");
+const QString yenCaption = QStringLiteral("Label1");
+} // namespace names
+
+} // namespace
+
+const QString PriceWindow::name = QStringLiteral("Form5");
 
 PriceWindow::PriceWindow(QWidget* bar)
     : ui::DiscardedOnClose(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -16,7 +30,7 @@ PriceWindow::PriceWindow(QWidget* bar)
 {
     // A tool window: no taskbar entry, no minimise or maximise box, and in
     // the topmost band from its creation, shown or not.
-    setObjectName(QStringLiteral("Form5"));
+    setObjectName(name);
     // Nothing in it takes input: showing it leaves the keyboard where it was,
     // and it never takes the focus.
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -26,18 +40,18 @@ PriceWindow::PriceWindow(QWidget* bar)
     ui::setBackground(this, Qt::white);
 
     using ui::Fill;
-    const QString pMincho = QStringLiteral("ＭＳ Ｐ明朝");
-    // Transparent labels on the white window; Labbikou and Label3 overlap.
-    labbikou_ = ui::label(this, QStringLiteral("Labbikou"), {2040, 0, 1575, 255}, {}, font(), Qt::AlignLeft,
-                          Fill::Transparent);
-    labbikou_->setWordWrap(false);
-    timelab_ = ui::valueLabel(this, QStringLiteral("timelab"), {0, 240, 1695, 375}, {}, ui::font(pMincho, 12),
-                              Qt::AlignRight, Fill::Transparent);
-    ui::label(this, QStringLiteral("Label2"), {1800, 240, 495, 255}, QStringLiteral("経過"), ui::font(pMincho, 9.75),
+    using ui::face::pMincho;
+    // Transparent labels on the white window; the status and the amount overlap.
+    statusLabel_ = ui::label(this, names::statusLabel, {2040, 0, 1575, 255}, {}, font(), Qt::AlignLeft,
+                             Fill::Transparent);
+    statusLabel_->setWordWrap(false);
+    timeLabel_ = ui::valueLabel(this, names::timeLabel, {0, 240, 1695, 375}, {}, ui::font(pMincho, 12), Qt::AlignRight,
+                                Fill::Transparent);
+    ui::label(this, names::elapsedCaption, {1800, 240, 495, 255}, QStringLiteral("経過"), ui::font(pMincho, 9.75),
               Qt::AlignLeft, Fill::Transparent);
-    label3_ = ui::valueLabel(this, QStringLiteral("Label3"), {2760, 120, 1890, 465}, {},
-                             ui::font(QStringLiteral("@SimSun"), 18), Qt::AlignRight, Fill::Transparent);
-    ui::label(this, QStringLiteral("Label1"), {4680, 240, 375, 255}, QStringLiteral("円"), ui::font(pMincho, 9.75),
+    amountLabel_ = ui::valueLabel(this, names::amountLabel, {2760, 120, 1890, 465}, {}, ui::font(ui::face::simSun, 18),
+                                  Qt::AlignRight, Fill::Transparent);
+    ui::label(this, names::yenCaption, {4680, 240, 375, 255}, QStringLiteral("円"), ui::font(pMincho, 9.75),
               Qt::AlignLeft, Fill::Transparent);
 }
 

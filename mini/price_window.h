@@ -6,23 +6,26 @@ class QLabel;
 
 namespace mini {
 
-// Form5, the price window: a small white strip that stays above all other
-// windows with the running cost, the elapsed time and a status word. It
-// holds no state of its own; its close box discards it, and the bar's next
-// write creates it again.
+// The price window: a small white strip that stays above all other windows
+// with the running cost, the elapsed time and a status word. It holds no
+// state of its own; its close box discards it, and the bar's next write
+// creates it again.
 class PriceWindow : public ui::DiscardedOnClose {
     Q_OBJECT
 public:
+    // Its name (objectName), as the scenario runner knows it.
+    static const QString name;
+
     explicit PriceWindow(QWidget* bar);
 
-    QLabel* labbikou() const { return labbikou_; }
-    QLabel* timelab() const { return timelab_; }
-    QLabel* label3() const { return label3_; }
+    QLabel* statusLabel() const { return statusLabel_; }
+    QLabel* timeLabel() const { return timeLabel_; }
+    QLabel* amountLabel() const { return amountLabel_; }
 
 private:
-    QLabel* labbikou_ = nullptr;
-    QLabel* timelab_ = nullptr;
-    QLabel* label3_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QLabel* timeLabel_ = nullptr;
+    QLabel* amountLabel_ = nullptr;
 };
 
 } // namespace mini

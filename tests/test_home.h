@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "costtable/files.h"
+
 // The titles 役員 本部長 部長 次長 課長 係長 主任 一般社員 新入社員 and the costs
 // 200 150 120 105 90 75 65 55 45 yen a minute, grade 9 first, code page 932, CR LF.
 inline const QByteArray meetingTable = QByteArray::fromHex(
@@ -28,6 +30,12 @@ public:
 
     QString path() const { return dir_.path(); }
     QString tablePath() const { return dir_.path() + QStringLiteral("/data/miltoa/dmr.txt"); }
+    QString accessCodePath() const { return dir_.path() + QStringLiteral("/config/miltoa/access-code"); }
+    // The program's files in this home folder, as the programs make them at start.
+    costtable::Files files() const
+    {
+        return {costtable::CostTableFile(tablePath()), costtable::AccessCodeSetting(accessCodePath())};
+    }
 
     bool putTable(const QByteArray& bytes) const
     {

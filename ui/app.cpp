@@ -16,7 +16,7 @@ namespace {
 // regular and for bold texts. The IPA faces have no bold weight, and Qt
 // draws no synthetic bold above 64 pixels, so bold goes to Noto CJK.
 struct StandIn {
-    const char16_t* face;
+    const QString& face;
     QStringList regular;
     QStringList bold;
 };
@@ -38,16 +38,16 @@ const QString dejaVuSerif = QStringLiteral("DejaVu Serif");
 const std::array<StandIn, 10>& standIns()
 {
     static const std::array<StandIn, 10> table{{
-        {u"ＭＳ Ｐゴシック", {ipaPGothic, notoSans, ipaGothic}, {notoSans, ipaPGothic}},
-        {u"ＭＳ ゴシック", {ipaGothic, notoSansMono, ipaPGothic}, {notoSansMono, notoSans, ipaGothic}},
-        {u"MS UI Gothic", {ipaPGothic, notoSans, ipaGothic}, {notoSans, ipaPGothic}},
-        {u"ＡＲＰ丸ゴシック体Ｍ", {ipaPGothic, notoSans, ipaGothic}, {notoSans, ipaPGothic}},
-        {u"HG創英角ﾎﾟｯﾌﾟ体", {ipaPGothic, notoSans, ipaGothic}, {notoSans, ipaPGothic}},
-        {u"ＭＳ Ｐ明朝", {ipaPMincho, notoSerif, ipaMincho}, {notoSerif, ipaPMincho}},
-        {u"ＭＳ 明朝", {ipaMincho, notoSerif, ipaPMincho}, {notoSerif, ipaMincho}},
-        {u"HG明朝E", {ipaMincho, notoSerif, ipaPMincho}, {notoSerif, ipaMincho}},
-        {u"@SimSun", {ipaMincho, notoSerif, ipaPMincho}, {notoSerif, ipaMincho}},
-        {u"Californian FB", {dejaVuSerif, ipaPMincho}, {dejaVuSerif, notoSerif}},
+        {face::pGothic, {ipaPGothic, notoSans, ipaGothic}, {notoSans, ipaPGothic}},
+        {face::gothic, {ipaGothic, notoSansMono, ipaPGothic}, {notoSansMono, notoSans, ipaGothic}},
+        {face::uiGothic, {ipaPGothic, notoSans, ipaGothic}, {notoSans, ipaPGothic}},
+        {face::roundGothic, {ipaPGothic, notoSans, ipaGothic}, {notoSans, ipaPGothic}},
+        {face::popGothic, {ipaPGothic, notoSans, ipaGothic}, {notoSans, ipaPGothic}},
+        {face::pMincho, {ipaPMincho, notoSerif, ipaMincho}, {notoSerif, ipaPMincho}},
+        {face::mincho, {ipaMincho, notoSerif, ipaPMincho}, {notoSerif, ipaMincho}},
+        {face::heavyMincho, {ipaMincho, notoSerif, ipaPMincho}, {notoSerif, ipaMincho}},
+        {face::simSun, {ipaMincho, notoSerif, ipaPMincho}, {notoSerif, ipaMincho}},
+        {face::westernSerif, {dejaVuSerif, ipaPMincho}, {dejaVuSerif, notoSerif}},
     }};
     return table;
 }
@@ -81,9 +81,8 @@ public:
 void installFontSubstitutes()
 {
     for (const StandIn& standIn : standIns()) {
-        const QString face = QString::fromUtf16(standIn.face);
-        QFont::insertSubstitutions(face, standIn.regular);
-        QFont::insertSubstitutions(boldFamily(face), standIn.bold);
+        QFont::insertSubstitutions(standIn.face, standIn.regular);
+        QFont::insertSubstitutions(boldFamily(standIn.face), standIn.bold);
     }
 }
 
@@ -186,7 +185,7 @@ void setUpApplication(QApplication& app)
     QApplication::setPalette(lightPalette());
     app.setStyleSheet(QString());
     // The windows' default font, where a window names none of its own.
-    QApplication::setFont(font(QStringLiteral("MS UI Gothic"), 9));
+    QApplication::setFont(font(face::uiGothic, 9));
     QApplication::setWindowIcon(mainIcon());
 }
 

@@ -22,6 +22,20 @@ void setUpApplication(QApplication& app);
 // palette would put light text on light ground.
 QPalette lightPalette();
 
+// The faces the windows are drawn up in (those of a Japanese Windows desktop).
+namespace face {
+inline const QString pGothic = QStringLiteral("ＭＳ Ｐゴシック");
+inline const QString gothic = QStringLiteral("ＭＳ ゴシック");
+inline const QString uiGothic = QStringLiteral("MS UI Gothic");
+inline const QString roundGothic = QStringLiteral("ＡＲＰ丸ゴシック体Ｍ");
+inline const QString popGothic = QStringLiteral("HG創英角ﾎﾟｯﾌﾟ体");
+inline const QString pMincho = QStringLiteral("ＭＳ Ｐ明朝");
+inline const QString mincho = QStringLiteral("ＭＳ 明朝");
+inline const QString heavyMincho = QStringLiteral("HG明朝E");
+inline const QString simSun = QStringLiteral("@SimSun");
+inline const QString westernSerif = QStringLiteral("Californian FB");
+} // namespace face
+
 // The Japanese faces the windows are drawn up in, mapped to the installed
 // faces that stand in for them (IPA fonts, else Noto CJK JP); see the README.
 // Bold texts go to faces with a real bold weight.

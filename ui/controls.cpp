@@ -79,6 +79,12 @@ QRadioButton* option(QWidget* parent, const QString& name, QRect box, const QStr
     return place(new QRadioButton(text, parent), name, box, font);
 }
 
+void setTabChain(const QList<QWidget*>& chain)
+{
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
 void tabStopOnChecked(const QList<QRadioButton*>& group)
 {
     auto update = [group] {

@@ -34,6 +34,8 @@ QLineEdit* textBox(QWidget* parent, const QString& name, QRect twipsBox, const Q
 // digits shows whole.
 QLineEdit* countBox(QWidget* parent, const QString& name, QRect twipsBox, const QString& text, const QFont& font);
 QRadioButton* option(QWidget* parent, const QString& name, QRect twipsBox, const QString& text, const QFont& font);
+// Tab goes from each widget to the next, in this order.
+void setTabChain(const QList<QWidget*>& chain);
 // In a group of options Tab stops at the selected one, whichever it is (the
 // arrow keys move within the group).
 void tabStopOnChecked(const QList<QRadioButton*>& group);

@@ -2,7 +2,9 @@
 
 // Helpers shared by the cost table tests.
 
+#include "costtable/access_code.h"
 #include "costtable/cost_table_file.h"
+#include "costtable/files.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -12,6 +14,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <optional>
+
 namespace costtable {
 
 // Lets QCOMPARE print error kinds by name.
@@ -19,7 +23,6 @@ inline char* toString(ErrorKind kind)
 {
     const char* name = "?";
     switch (kind) {
-    case ErrorKind::None: name = "None"; break;
     case ErrorKind::CannotOpen: name = "CannotOpen"; break;
     case ErrorKind::TooFewItems: name = "TooFewItems"; break;
     case ErrorKind::BadCost: name = "BadCost"; break;
@@ -28,13 +31,43 @@ inline char* toString(ErrorKind kind)
     case ErrorKind::CannotEncodeTitle: name = "CannotEncodeTitle"; break;
     case ErrorKind::QuoteInTitle: name = "QuoteInTitle"; break;
     case ErrorKind::CannotWrite: name = "CannotWrite"; break;
+    case ErrorKind::BadSetting: name = "BadSetting"; break;
     }
     return qstrdup(name);
+}
+
+// A result's problem kind, none when it is ok: what the tables compare.
+using Verdict = std::optional<ErrorKind>;
+
+inline char* toString(const Verdict& verdict)
+{
+    return verdict ? toString(*verdict) : qstrdup("ok");
+}
+
+template <typename T>
+Verdict verdictOf(const Result<T>& result)
+{
+    return result.ok() ? Verdict() : Verdict(result.problem().kind);
+}
+
+// The grade a result's problem is about, 0 when none.
+template <typename T>
+int gradeOf(const Result<T>& result)
+{
+    return result.ok() || !result.problem().grade ? 0 : result.problem().grade->number();
+}
+
+// A result's problem message, empty when it is ok.
+template <typename T>
+QString messageOf(const Result<T>& result)
+{
+    return result.ok() ? QString() : result.problem().message;
 }
 
 } // namespace costtable
 
 Q_DECLARE_METATYPE(costtable::ErrorKind)
+Q_DECLARE_METATYPE(costtable::Verdict)
 Q_DECLARE_METATYPE(meter::CostTable)
 
 namespace support {
@@ -44,8 +77,8 @@ inline meter::CostTable tableInFileOrder(const QStringList& titles, const QList<
 {
     meter::CostTable table;
     for (int i = 0; i < 9; ++i) {
-        table.title(9 - i) = titles.value(i).toStdU16String();
-        table.cost(9 - i) = costs.value(i);
+        table.title(meter::Grade(9 - i)) = titles.value(i).toStdU16String();
+        table.cost(meter::Grade(9 - i)) = costs.value(i);
     }
     return table;
 }
@@ -53,7 +86,7 @@ inline meter::CostTable tableInFileOrder(const QStringList& titles, const QList<
 inline QStringList titlesInFileOrder(const meter::CostTable& table)
 {
     QStringList titles;
-    for (int grade = 9; grade >= 1; --grade)
+    for (meter::Grade grade : meter::Grade::descending())
         titles << QString::fromStdU16String(table.title(grade));
     return titles;
 }
@@ -61,7 +94,7 @@ inline QStringList titlesInFileOrder(const meter::CostTable& table)
 inline QList<int> costsInFileOrder(const meter::CostTable& table)
 {
     QList<int> costs;
-    for (int grade = 9; grade >= 1; --grade)
+    for (meter::Grade grade : meter::Grade::descending())
         costs << table.cost(grade);
     return costs;
 }

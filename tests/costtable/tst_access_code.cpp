@@ -4,23 +4,40 @@
 #include "costtable/access_code.h"
 
 using costtable::AccessCheck;
+using costtable::AccessCodeSetting;
+
+namespace {
+
+// What a check gives, with a setting that cannot be read as a value of its own.
+enum class Checked { Right, Wrong, Unreadable };
+
+Checked checked(const costtable::Result<AccessCheck>& result)
+{
+    if (!result.ok())
+        return Checked::Unreadable;
+    return result.value() == AccessCheck::Right ? Checked::Right : Checked::Wrong;
+}
+
+} // namespace
 
 class TestAccessCode : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
     QString path() const { return dir_.path() + QStringLiteral("/config/miltoa/access-code"); }
+    AccessCodeSetting setting() const { return AccessCodeSetting(path()); }
 
 private slots:
     void pathFollowsXdgConfigHome()
     {
         qputenv("XDG_CONFIG_HOME", (dir_.path() + QStringLiteral("/config")).toLocal8Bit());
-        QCOMPARE(costtable::accessCodePath(), path());
+        QCOMPARE(AccessCodeSetting::standardPath(), path());
     }
 
     void theFirstStartPutsTheShippedCodeInPlace()
     {
         QVERIFY(!QFile::exists(path()));
-        QVERIFY(costtable::installDefaultAccessCode(path()));
+        const auto installed = setting().installDefault();
+        QVERIFY(installed.ok() && installed.value() == costtable::Install::PutInPlace);
         QFile file(path());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray setting = file.readAll();
@@ -46,31 +63,32 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(bool, right);
-        QVERIFY(costtable::installDefaultAccessCode(path()));
-        QCOMPARE(costtable::checkAccessCode(typed, path()), right ? AccessCheck::Right : AccessCheck::Wrong);
+        QVERIFY(setting().installDefault().ok());
+        QCOMPARE(checked(setting().check(typed)), right ? Checked::Right : Checked::Wrong);
     }
 
     void aNewCodeReplacesTheOld()
     {
-        QString error;
-        QVERIFY2(costtable::setAccessCode(QStringLiteral("n3w code"), path(), &error), qPrintable(error));
-        QCOMPARE(costtable::checkAccessCode(QStringLiteral("n3w code"), path()), AccessCheck::Right);
-        QCOMPARE(costtable::checkAccessCode(QStringLiteral("tomle"), path()), AccessCheck::Wrong);
+        const costtable::Result<void> stored = setting().set(QStringLiteral("n3w code"));
+        QVERIFY2(stored.ok(), qPrintable(stored.ok() ? QString() : stored.problem().message));
+        QCOMPARE(checked(setting().check(QStringLiteral("n3w code"))), Checked::Right);
+        QCOMPARE(checked(setting().check(QStringLiteral("tomle"))), Checked::Wrong);
         // The first start does not put the shipped code back.
-        QVERIFY(costtable::installDefaultAccessCode(path()));
-        QCOMPARE(costtable::checkAccessCode(QStringLiteral("n3w code"), path()), AccessCheck::Right);
+        const auto installed = setting().installDefault();
+        QVERIFY(installed.ok() && installed.value() == costtable::Install::AlreadyThere);
+        QCOMPARE(checked(setting().check(QStringLiteral("n3w code"))), Checked::Right);
     }
 
     void withoutASettingNothingOpens()
     {
         const QString missing = dir_.path() + QStringLiteral("/nowhere/access-code");
-        QCOMPARE(costtable::checkAccessCode(QStringLiteral("tomle"), missing), AccessCheck::NoSetting);
+        QCOMPARE(checked(AccessCodeSetting(missing).check(QStringLiteral("tomle"))), Checked::Unreadable);
         const QString garbage = dir_.path() + QStringLiteral("/garbage");
         QFile file(garbage);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("tomle\n");
         file.close();
-        QVERIFY(costtable::checkAccessCode(QStringLiteral("tomle"), garbage) != AccessCheck::Right);
+        QVERIFY(checked(AccessCodeSetting(garbage).check(QStringLiteral("tomle"))) != Checked::Right);
     }
 };
 

@@ -55,7 +55,7 @@ private slots:
     void initTestCase()
     {
         ui::setUpApplication(*qApp);
-        QVERIFY(costtable::installDefaultAccessCode(costtable::accessCodePath()));
+        QVERIFY(home_.files().accessCode.installDefault().ok());
     }
 
     void init() { putTable(meetingTable); }
@@ -71,7 +71,7 @@ private slots:
     void wrongCodes()
     {
         QFETCH(QString, code);
-        costtable::CostTableGate gate(places_);
+        costtable::CostTableGate gate(places_, home_.files());
         gate.openPasswordDialog();
         costtable::PasswordDialog* dialog = gate.passwordDialog();
         QVERIFY(dialog->isVisible());
@@ -89,7 +89,7 @@ private slots:
 
     void theDialog()
     {
-        costtable::CostTableGate gate(places_);
+        costtable::CostTableGate gate(places_, home_.files());
         gate.openPasswordDialog();
         costtable::PasswordDialog* dialog = gate.passwordDialog();
         QVERIFY(QTest::qWaitForWindowActive(dialog));
@@ -125,38 +125,38 @@ private slots:
 
     void theRightCodeOpensTheEditor()
     {
-        costtable::CostTableGate gate(places_);
+        costtable::CostTableGate gate(places_, home_.files());
         costtable::CostTableEditor* editor = openEditor(gate);
         QVERIFY(editor);
         QVERIFY(editor->isVisible());
         QVERIFY(!gate.passwordDialog());
         QCOMPARE(editor->geometry(), QRect(144, 110, 372, 601));
         QCOMPARE(editor->minimumSize(), editor->maximumSize());
-        QCOMPARE(editor->titleBox(9)->text(), QStringLiteral("役員"));
-        QCOMPARE(editor->costBox(9)->text(), QStringLiteral("200"));
-        QCOMPARE(editor->titleBox(1)->text(), QStringLiteral("新入社員"));
-        QCOMPARE(editor->costBox(1)->text(), QStringLiteral("45"));
+        QCOMPARE(editor->titleBox(meter::Grade(9))->text(), QStringLiteral("役員"));
+        QCOMPARE(editor->costBox(meter::Grade(9))->text(), QStringLiteral("200"));
+        QCOMPARE(editor->titleBox(meter::Grade(1))->text(), QStringLiteral("新入社員"));
+        QCOMPARE(editor->costBox(meter::Grade(1))->text(), QStringLiteral("45"));
         // Grade 9's title box belongs to the window, lined up with the others.
-        QCOMPARE(editor->titleBox(9)->parentWidget(), editor);
-        QCOMPARE(editor->titleBox(9)->geometry(), QRect(80, 32, 105, 25));
-        QCOMPARE(editor->titleBox(8)->mapTo(editor, QPoint()).x(), 80);
+        QCOMPARE(editor->titleBox(meter::Grade(9))->parentWidget(), editor);
+        QCOMPARE(editor->titleBox(meter::Grade(9))->geometry(), QRect(80, 32, 105, 25));
+        QCOMPARE(editor->titleBox(meter::Grade(8))->mapTo(editor, QPoint()).x(), 80);
         QVERIFY(QTest::qWaitForWindowActive(editor));
-        QCOMPARE(QApplication::focusWidget(), editor->titleBox(9));
-        QTest::keyClick(editor->titleBox(9), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), editor->costBox(9));
-        QTest::keyClick(editor->costBox(9), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), editor->titleBox(8));
+        QCOMPARE(QApplication::focusWidget(), editor->titleBox(meter::Grade(9)));
+        QTest::keyClick(editor->titleBox(meter::Grade(9)), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), editor->costBox(meter::Grade(9)));
+        QTest::keyClick(editor->costBox(meter::Grade(9)), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), editor->titleBox(meter::Grade(8)));
     }
 
     void theRightCodeAgainBringsBackTheSameEditor()
     {
-        costtable::CostTableGate gate(places_);
+        costtable::CostTableGate gate(places_, home_.files());
         costtable::CostTableEditor* editor = openEditor(gate);
-        editor->titleBox(5)->setText(QStringLiteral("課長代理"));
+        editor->titleBox(meter::Grade(5))->setText(QStringLiteral("課長代理"));
         putTable(QByteArray("\"x\",\"x\",\"x\",\"x\",\"x\",\"x\",\"x\",\"x\",\"x\",1,1,1,1,1,1,1,1,1\r\n"));
         QCOMPARE(openEditor(gate), editor);
-        QCOMPARE(editor->titleBox(5)->text(), QStringLiteral("課長代理")); // not read again
-        QCOMPARE(editor->titleBox(4)->text(), QStringLiteral("係長"));
+        QCOMPARE(editor->titleBox(meter::Grade(5))->text(), QStringLiteral("課長代理")); // not read again
+        QCOMPARE(editor->titleBox(meter::Grade(4))->text(), QStringLiteral("係長"));
     }
 
     void saving_data()
@@ -177,20 +177,20 @@ private slots:
         QFETCH(QStringList, titles);
         QFETCH(QStringList, costs);
         QFETCH(QByteArray, bytes);
-        costtable::CostTableGate gate(places_);
+        costtable::CostTableGate gate(places_, home_.files());
         QSignalSpy saved(&gate, &costtable::CostTableGate::saved);
         costtable::CostTableEditor* editor = openEditor(gate);
         for (int i = 0; i < 9; ++i) {
-            editor->titleBox(9 - i)->setText(titles[i]);
-            editor->costBox(9 - i)->setText(costs[i]);
+            editor->titleBox(meter::Grade(9 - i))->setText(titles[i]);
+            editor->costBox(meter::Grade(9 - i))->setText(costs[i]);
         }
         QTest::mouseClick(child<QPushButton>(editor, QStringLiteral("OKcom")), Qt::LeftButton);
         QCOMPARE(fileBytes(), bytes);
         QVERIFY(!gate.editor());
         QCOMPARE(saved.count(), 1);
         const auto table = saved.first().first().value<meter::CostTable>();
-        QCOMPARE(QString::fromStdU16String(table.title(9)), titles[0]);
-        QCOMPARE(QString::fromStdU16String(table.title(8)), titles[1]);
+        QCOMPARE(QString::fromStdU16String(table.title(meter::Grade(9))), titles[0]);
+        QCOMPARE(QString::fromStdU16String(table.title(meter::Grade(8))), titles[1]);
     }
 
     void refusals_data()
@@ -208,17 +208,17 @@ private slots:
         QFETCH(int, grade);
         QFETCH(bool, title);
         QFETCH(QString, text);
-        costtable::CostTableGate gate(places_);
+        costtable::CostTableGate gate(places_, home_.files());
         QSignalSpy saved(&gate, &costtable::CostTableGate::saved);
         costtable::CostTableEditor* editor = openEditor(gate);
-        editor->titleBox(9)->setText(QStringLiteral("社長"));
-        QLineEdit* box = title ? editor->titleBox(grade) : editor->costBox(grade);
+        editor->titleBox(meter::Grade(9))->setText(QStringLiteral("社長"));
+        QLineEdit* box = title ? editor->titleBox(meter::Grade(grade)) : editor->costBox(meter::Grade(grade));
         box->setText(text);
         QVERIFY(!editor->save());
         QCOMPARE(fileBytes(), meetingTable);
         QCOMPARE(gate.editor(), editor);
         QVERIFY(editor->isVisible());
-        QCOMPARE(editor->titleBox(9)->text(), QStringLiteral("社長")); // the edits are kept
+        QCOMPARE(editor->titleBox(meter::Grade(9))->text(), QStringLiteral("社長")); // the edits are kept
         QCOMPARE(box->text(), text);
         QVERIFY2(editor->problem().contains(QStringLiteral("Grade %1").arg(grade)), qPrintable(editor->problem()));
         QCOMPARE(saved.count(), 0);
@@ -229,21 +229,22 @@ private slots:
 
     void aFailedWriteKeepsTheEditorOpen()
     {
-        costtable::CostTableGate gate(places_);
+        costtable::CostTableGate gate(places_, home_.files());
         costtable::CostTableEditor* editor = openEditor(gate);
         // The folder of the file is a file now: nothing can be written there.
-        QTemporaryDir elsewhere;
-        QFile blocker(elsewhere.path() + QStringLiteral("/data"));
+        const QString folder = QFileInfo(tablePath()).path();
+        QVERIFY(QDir().rename(folder, folder + QStringLiteral(".aside")));
+        QFile blocker(folder);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        qputenv("XDG_DATA_HOME", blocker.fileName().toLocal8Bit());
-        editor->titleBox(1)->setText(QStringLiteral("新人"));
+        editor->titleBox(meter::Grade(1))->setText(QStringLiteral("新人"));
         const bool written = editor->save();
-        qputenv("XDG_DATA_HOME", (home_.path() + QStringLiteral("/data")).toLocal8Bit());
+        QVERIFY(blocker.remove());
+        QVERIFY(QDir().rename(folder + QStringLiteral(".aside"), folder));
         QVERIFY(!written);
         QVERIFY(editor->isVisible());
         QVERIFY(!editor->problem().isEmpty());
-        QCOMPARE(editor->titleBox(1)->text(), QStringLiteral("新人"));
+        QCOMPARE(editor->titleBox(meter::Grade(1))->text(), QStringLiteral("新人"));
         QCOMPARE(fileBytes(), meetingTable);
     }
 
@@ -256,11 +257,11 @@ private slots:
     void cancelAndTheCloseBoxWriteNothing()
     {
         QFETCH(bool, closeBox);
-        costtable::CostTableGate gate(places_);
+        costtable::CostTableGate gate(places_, home_.files());
         QSignalSpy saved(&gate, &costtable::CostTableGate::saved);
         costtable::CostTableEditor* editor = openEditor(gate);
-        editor->titleBox(3)->setText(QStringLiteral("班長"));
-        editor->costBox(3)->setText(QStringLiteral("1"));
+        editor->titleBox(meter::Grade(3))->setText(QStringLiteral("班長"));
+        editor->costBox(meter::Grade(3))->setText(QStringLiteral("1"));
         if (closeBox)
             editor->close();
         else
@@ -273,11 +274,11 @@ private slots:
     void aBadFileOpensAnEmptyEditorThatCanReplaceIt()
     {
         putTable(QByteArray("\"a\",1\r\n"));
-        costtable::CostTableGate gate(places_);
+        costtable::CostTableGate gate(places_, home_.files());
         costtable::CostTableEditor* editor = openEditor(gate);
         QVERIFY(editor->problem().contains(tablePath()));
-        QCOMPARE(editor->titleBox(9)->text(), QString());
-        QCOMPARE(editor->costBox(9)->text(), QStringLiteral("0"));
+        QCOMPARE(editor->titleBox(meter::Grade(9))->text(), QString());
+        QCOMPARE(editor->costBox(meter::Grade(9))->text(), QStringLiteral("0"));
         QCOMPARE(fileBytes(), QByteArray("\"a\",1\r\n")); // untouched until Ｏ　Ｋ
         QVERIFY(editor->save());
         QCOMPARE(fileBytes(), QByteArray("\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",0,0,0,0,0,0,0,0,0\r\n"));

@@ -8,6 +8,8 @@
 
 using namespace Qt::StringLiterals;
 using costtable::ErrorKind;
+using costtable::Install;
+using costtable::Verdict;
 
 namespace {
 
@@ -59,14 +61,14 @@ void TestLocation::pathFollowsXdgDataHome()
 {
     const QString data = dir_->filePath(u"xdg data"_s);
     qputenv("XDG_DATA_HOME", QFile::encodeName(data));
-    QCOMPARE(costtable::costTablePath(), data + u"/miltoa/dmr.txt"_s);
+    QCOMPARE(costtable::CostTableFile::standardPath(), data + u"/miltoa/dmr.txt"_s);
     qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(u"data"_s)));
 }
 
 void TestLocation::pathWithoutXdgDataHome()
 {
     qunsetenv("XDG_DATA_HOME");
-    const QString path = costtable::costTablePath();
+    const QString path = costtable::CostTableFile::standardPath();
     qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(u"data"_s)));
     QCOMPARE(path, home_.path() + u"/.local/share/miltoa/dmr.txt"_s);
 }
@@ -78,29 +80,30 @@ void TestLocation::defaultBytes()
 
 void TestLocation::defaultTable()
 {
-    const costtable::ReadResult result =
+    const costtable::Result<meter::CostTable> result =
         costtable::parseCostTable(costtable::defaultCostTableBytes(), u"default"_s);
-    QVERIFY2(!result.error, qPrintable(result.error.message));
-    QCOMPARE(support::titlesInFileOrder(*result.table),
+    QVERIFY2(result.ok(), qPrintable(costtable::messageOf(result)));
+    QCOMPARE(support::titlesInFileOrder(result.value()),
              QStringList({u"役員"_s, u"本部長"_s, u"部長"_s, u"次長"_s, u"課長"_s, u"係長"_s, u"主任"_s,
                           u"一般社員"_s, u"新入社員"_s}));
-    QCOMPARE(support::costsInFileOrder(*result.table), QList<int>({200, 150, 120, 105, 90, 75, 65, 55, 45}));
+    QCOMPARE(support::costsInFileOrder(result.value()), QList<int>({200, 150, 120, 105, 90, 75, 65, 55, 45}));
 }
 
 void TestLocation::installWhenMissing()
 {
     const QString folder = dir_->filePath(u"new/miltoa"_s);
     const QString path = folder + u"/dmr.txt"_s;
-    const costtable::InstallResult result = costtable::installDefaultCostTable(path);
-    QVERIFY2(!result.error, qPrintable(result.error.message));
-    QVERIFY(result.installed);
+    const costtable::CostTableFile file(path);
+    const costtable::Result<Install> result = file.installDefault();
+    QVERIFY2(result.ok(), qPrintable(costtable::messageOf(result)));
+    QCOMPARE(result.value(), Install::PutInPlace);
     QCOMPARE(support::fileBytes(path), QByteArray::fromHex(kDefaultHex));
     QCOMPARE(support::folderEntries(folder), QStringList{u"dmr.txt"_s});
 
     // Once there, a second install leaves it alone.
-    const costtable::InstallResult again = costtable::installDefaultCostTable(path);
-    QVERIFY(!again.installed);
-    QVERIFY(!again.error);
+    const costtable::Result<Install> again = file.installDefault();
+    QVERIFY(again.ok());
+    QCOMPARE(again.value(), Install::AlreadyThere);
 }
 
 void TestLocation::installNeverReplaces_data()
@@ -119,9 +122,9 @@ void TestLocation::installNeverReplaces()
     const QString path = dir_->filePath(u"dmr.txt"_s);
     QVERIFY(support::putFile(path, existing));
 
-    const costtable::InstallResult result = costtable::installDefaultCostTable(path);
-    QVERIFY(!result.installed);
-    QVERIFY2(!result.error, qPrintable(result.error.message));
+    const costtable::Result<Install> result = costtable::CostTableFile(path).installDefault();
+    QVERIFY2(result.ok(), qPrintable(costtable::messageOf(result)));
+    QCOMPARE(result.value(), Install::AlreadyThere);
     QCOMPARE(support::fileBytes(path), existing);
     QCOMPARE(support::folderEntries(dir_->path()), QStringList{u"dmr.txt"_s});
 }
@@ -132,10 +135,9 @@ void TestLocation::installCannotCreateFolder()
     QVERIFY(support::putFile(blocker, "keep"));
     const QString path = blocker + u"/miltoa/dmr.txt"_s;
 
-    const costtable::InstallResult result = costtable::installDefaultCostTable(path);
-    QVERIFY(!result.installed);
-    QCOMPARE(result.error.kind, ErrorKind::CannotWrite);
-    QVERIFY2(result.error.message.contains(path), qPrintable(result.error.message));
+    const costtable::Result<Install> result = costtable::CostTableFile(path).installDefault();
+    QCOMPARE(costtable::verdictOf(result), Verdict(ErrorKind::CannotWrite));
+    QVERIFY2(costtable::messageOf(result).contains(path), qPrintable(costtable::messageOf(result)));
     QCOMPARE(support::fileBytes(blocker), QByteArray("keep"));
 }
 
@@ -144,16 +146,17 @@ void TestLocation::firstStart()
     // The path, install and read together, as the program does on start.
     const QString data = dir_->filePath(u"data"_s);
     qputenv("XDG_DATA_HOME", QFile::encodeName(data));
-    const QString path = costtable::costTablePath();
+    const costtable::CostTableFile file(costtable::CostTableFile::standardPath());
     qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(u"data"_s)));
-    QVERIFY(path.startsWith(data));
-    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(file.path().startsWith(data));
+    QVERIFY(!QFileInfo::exists(file.path()));
 
-    QVERIFY(costtable::installDefaultCostTable(path).installed);
-    const costtable::ReadResult read = costtable::readCostTable(path);
-    QVERIFY2(!read.error, qPrintable(read.error.message));
-    QCOMPARE(read.table->title(9), std::u16string(u"役員"));
-    QCOMPARE(read.table->cost(1), 45);
+    const costtable::Result<Install> installed = file.installDefault();
+    QVERIFY(installed.ok() && installed.value() == Install::PutInPlace);
+    const costtable::Result<meter::CostTable> read = file.read();
+    QVERIFY2(read.ok(), qPrintable(costtable::messageOf(read)));
+    QCOMPARE(read.value().title(meter::Grade(9)), std::u16string(u"役員"));
+    QCOMPARE(read.value().cost(meter::Grade(1)), 45);
 }
 
 QTEST_GUILESS_MAIN(TestLocation)

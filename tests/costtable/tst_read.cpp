@@ -8,6 +8,7 @@
 
 using namespace Qt::StringLiterals;
 using costtable::ErrorKind;
+using costtable::Verdict;
 
 namespace {
 
@@ -41,17 +42,18 @@ QList<QByteArray> withItem(QList<QByteArray> items, int index, const QByteArray&
 void addGood(const char* name, const QByteArray& bytes, const QStringList& titles = kPlainTitles,
              const QList<int>& costs = kPlainCosts)
 {
-    QTest::newRow(name) << bytes << ErrorKind::None << 0 << titles << costs;
+    QTest::newRow(name) << bytes << Verdict() << 0 << titles << costs;
 }
 
 void addBad(const char* name, const QByteArray& bytes, ErrorKind kind, int grade = 0)
 {
-    QTest::newRow(name) << bytes << kind << grade << QStringList() << QList<int>();
+    QTest::newRow(name) << bytes << Verdict(kind) << grade << QStringList() << QList<int>();
 }
 
-void checkErrorNamesPath(const costtable::FileError& error, const QString& path)
+template <typename T>
+void checkErrorNamesPath(const costtable::Result<T>& result, const QString& path)
 {
-    QVERIFY2(error.message.contains(path), qPrintable(error.message));
+    QVERIFY2(costtable::messageOf(result).contains(path), qPrintable(costtable::messageOf(result)));
 }
 
 } // namespace
@@ -84,7 +86,7 @@ void TestRead::initTestCase()
 void TestRead::parse_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<ErrorKind>("kind");
+    QTest::addColumn<Verdict>("kind");
     QTest::addColumn<int>("grade");
     QTest::addColumn<QStringList>("titles"); // grades 9..1
     QTest::addColumn<QList<int>>("costs");   // grades 9..1
@@ -175,22 +177,21 @@ void TestRead::parse_data()
 void TestRead::parse()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(ErrorKind, kind);
+    QFETCH(Verdict, kind);
     QFETCH(int, grade);
     QFETCH(QStringList, titles);
     QFETCH(QList<int>, costs);
 
-    const costtable::ReadResult result = costtable::parseCostTable(bytes, kPath);
-    QCOMPARE(result.error.kind, kind);
-    QCOMPARE(result.error.grade, grade);
-    if (kind == ErrorKind::None) {
-        QVERIFY(result.table.has_value());
-        QVERIFY(result.error.message.isEmpty());
-        QCOMPARE(support::titlesInFileOrder(*result.table), titles);
-        QCOMPARE(support::costsInFileOrder(*result.table), costs);
+    const costtable::Result<meter::CostTable> result = costtable::parseCostTable(bytes, kPath);
+    QCOMPARE(costtable::verdictOf(result), kind);
+    QCOMPARE(costtable::gradeOf(result), grade);
+    if (!kind) {
+        QVERIFY(result.ok());
+        QCOMPARE(support::titlesInFileOrder(result.value()), titles);
+        QCOMPARE(support::costsInFileOrder(result.value()), costs);
     } else {
-        QVERIFY(!result.table.has_value());
-        checkErrorNamesPath(result.error, kPath);
+        QVERIFY(!result.ok());
+        checkErrorNamesPath(result, kPath);
     }
 }
 
@@ -215,11 +216,11 @@ void TestRead::errorMessages()
     QFETCH(QStringList, mustContain);
     // A path with Japanese and a per cent sign must come out as it is.
     const QString path = u"/tmp/コスト %1 表/dmr.txt"_s;
-    const costtable::ReadResult result = costtable::parseCostTable(bytes, path);
-    QVERIFY(result.error);
-    checkErrorNamesPath(result.error, path);
+    const costtable::Result<meter::CostTable> result = costtable::parseCostTable(bytes, path);
+    QVERIFY(!result.ok());
+    checkErrorNamesPath(result, path);
     for (const QString& part : mustContain)
-        QVERIFY2(result.error.message.contains(part), qPrintable(result.error.message));
+        QVERIFY2(result.problem().message.contains(part), qPrintable(result.problem().message));
 }
 
 void TestRead::readFile()
@@ -228,30 +229,29 @@ void TestRead::readFile()
     QVERIFY(support::putFile(path, QByteArray::fromHex("2296f088f5222c2241222c2242222c2243222c2244222c2245222c2246"
                                                          "222c2247222c22905693fc8ed088f5222c3230302c2d312c302c312c"
                                                          "322c332c342c352c34350d0a")));
-    const costtable::ReadResult result = costtable::readCostTable(path);
-    QVERIFY2(!result.error, qPrintable(result.error.message));
-    QVERIFY(result.table.has_value());
-    QCOMPARE(QString::fromStdU16String(result.table->title(9)), u"役員"_s);
-    QCOMPARE(QString::fromStdU16String(result.table->title(1)), u"新入社員"_s);
-    QCOMPARE(result.table->cost(9), 200);
-    QCOMPARE(result.table->cost(8), -1);
-    QCOMPARE(result.table->cost(1), 45);
+    const costtable::Result<meter::CostTable> result = costtable::CostTableFile(path).read();
+    QVERIFY2(result.ok(), qPrintable(costtable::messageOf(result)));
+    const meter::CostTable& table = result.value();
+    QCOMPARE(QString::fromStdU16String(table.title(meter::Grade(9))), u"役員"_s);
+    QCOMPARE(QString::fromStdU16String(table.title(meter::Grade(1))), u"新入社員"_s);
+    QCOMPARE(table.cost(meter::Grade(9)), 200);
+    QCOMPARE(table.cost(meter::Grade(8)), -1);
+    QCOMPARE(table.cost(meter::Grade(1)), 45);
 }
 
 void TestRead::readMissingOrFolder()
 {
     const QString missing = dir_.filePath(u"none/dmr.txt"_s);
-    costtable::ReadResult result = costtable::readCostTable(missing);
-    QCOMPARE(result.error.kind, ErrorKind::CannotOpen);
-    QVERIFY(!result.table.has_value());
-    checkErrorNamesPath(result.error, missing);
+    const auto result = costtable::CostTableFile(missing).read();
+    QCOMPARE(costtable::verdictOf(result), Verdict(ErrorKind::CannotOpen));
+    checkErrorNamesPath(result, missing);
     QVERIFY(!QFileInfo::exists(missing)); // reading never creates anything
 
     const QString folder = dir_.filePath(u"folder"_s);
     QVERIFY(QDir().mkpath(folder));
-    result = costtable::readCostTable(folder);
-    QCOMPARE(result.error.kind, ErrorKind::CannotOpen);
-    checkErrorNamesPath(result.error, folder);
+    const auto ofFolder = costtable::CostTableFile(folder).read();
+    QCOMPARE(costtable::verdictOf(ofFolder), Verdict(ErrorKind::CannotOpen));
+    checkErrorNamesPath(ofFolder, folder);
 }
 
 void TestRead::readLeavesBadFileAlone()
@@ -259,9 +259,9 @@ void TestRead::readLeavesBadFileAlone()
     const QString path = dir_.filePath(u"bad.txt"_s);
     const QByteArray bad = "\"A\",\"B\"\n7,8,9\r\n";
     QVERIFY(support::putFile(path, bad));
-    const costtable::ReadResult result = costtable::readCostTable(path);
-    QCOMPARE(result.error.kind, ErrorKind::TooFewItems);
-    checkErrorNamesPath(result.error, path);
+    const auto result = costtable::CostTableFile(path).read();
+    QCOMPARE(costtable::verdictOf(result), Verdict(ErrorKind::TooFewItems));
+    checkErrorNamesPath(result, path);
     QCOMPARE(support::fileBytes(path), bad);
     QCOMPARE(support::folderEntries(dir_.path()).filter(u"bad"_s), QStringList{u"bad.txt"_s});
 }
@@ -271,22 +271,22 @@ void TestRead::readStopsAt16MiB_data()
     QTest::addColumn<QByteArray>("head");
     QTest::addColumn<qsizetype>("padding");
     QTest::addColumn<QByteArray>("tail");
-    QTest::addColumn<ErrorKind>("kind");
+    QTest::addColumn<Verdict>("kind");
 
     const QByteArray table = oneLine(plainItems());
     const qsizetype limit = costtable::kMaxReadBytes;
     QTest::newRow("table first, then 17 MiB of lines")
-        << table << qsizetype(17 * 1024 * 1024) << QByteArray() << ErrorKind::None;
+        << table << qsizetype(17 * 1024 * 1024) << QByteArray() << Verdict();
     QTest::newRow("table only after 16 MiB of blank lines")
-        << QByteArray() << qsizetype(limit) << table << ErrorKind::TooFewItems;
+        << QByteArray() << qsizetype(limit) << table << Verdict(ErrorKind::TooFewItems);
     // The last cost "1234" is cut to "12" by the limit: that must not be
     // taken as a complete item.
     const QByteArray cutTail = table.chopped(3) + "1234\r\n";
     const qsizetype keptOfTail = table.size() - 3 + 2; // up to "...,2,12"
     QTest::newRow("last item cut by the limit")
-        << QByteArray() << qsizetype(limit - keptOfTail) << cutTail << ErrorKind::TooFewItems;
+        << QByteArray() << qsizetype(limit - keptOfTail) << cutTail << Verdict(ErrorKind::TooFewItems);
     QTest::newRow("last item just within the limit")
-        << QByteArray() << qsizetype(limit - table.size()) << table + "junk" << ErrorKind::None;
+        << QByteArray() << qsizetype(limit - table.size()) << table + "junk" << Verdict();
 }
 
 void TestRead::readStopsAt16MiB()
@@ -294,16 +294,16 @@ void TestRead::readStopsAt16MiB()
     QFETCH(QByteArray, head);
     QFETCH(qsizetype, padding);
     QFETCH(QByteArray, tail);
-    QFETCH(ErrorKind, kind);
+    QFETCH(Verdict, kind);
 
     const QString path = dir_.filePath(u"big.txt"_s);
     QVERIFY(support::putFile(path, head + QByteArray(padding, '\n') + tail));
-    const costtable::ReadResult result = costtable::readCostTable(path);
-    QCOMPARE(result.error.kind, kind);
-    if (kind == ErrorKind::None)
-        QCOMPARE(support::costsInFileOrder(*result.table), kPlainCosts);
+    const auto result = costtable::CostTableFile(path).read();
+    QCOMPARE(costtable::verdictOf(result), kind);
+    if (!kind)
+        QCOMPARE(support::costsInFileOrder(result.value()), kPlainCosts);
     else
-        checkErrorNamesPath(result.error, path);
+        checkErrorNamesPath(result, path);
     QFile::remove(path);
 }
 
@@ -313,9 +313,9 @@ void TestRead::readEndlessDevice()
     const QString zero = u"/dev/zero"_s;
     if (!QFileInfo::exists(zero))
         QSKIP("no /dev/zero here");
-    const costtable::ReadResult result = costtable::readCostTable(zero);
-    QCOMPARE(result.error.kind, ErrorKind::TooFewItems);
-    checkErrorNamesPath(result.error, zero);
+    const auto result = costtable::CostTableFile(zero).read();
+    QCOMPARE(costtable::verdictOf(result), Verdict(ErrorKind::TooFewItems));
+    checkErrorNamesPath(result, zero);
 }
 
 QTEST_GUILESS_MAIN(TestRead)

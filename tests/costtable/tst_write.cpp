@@ -11,6 +11,8 @@
 
 using namespace Qt::StringLiterals;
 using costtable::ErrorKind;
+using costtable::Verdict;
+using meter::Grade;
 
 namespace {
 
@@ -83,14 +85,13 @@ void TestWrite::format()
     QFETCH(QByteArray, hex);
     const QByteArray expected = QByteArray::fromHex(hex);
 
-    costtable::FileError error{ErrorKind::CannotWrite, 3, u"stale"_s};
-    QCOMPARE(costtable::formatCostTable(table, &error, u"/x/dmr.txt"_s), expected);
-    QCOMPARE(error.kind, ErrorKind::None);
-    QVERIFY(error.message.isEmpty());
+    const costtable::Result<QByteArray> formatted = costtable::formatCostTable(table, u"/x/dmr.txt"_s);
+    QVERIFY(formatted.ok());
+    QCOMPARE(formatted.value(), expected);
 
     const QString path = dir_->filePath(u"dmr.txt"_s);
-    const costtable::FileError written = costtable::writeCostTable(path, table);
-    QVERIFY2(!written, qPrintable(written.message));
+    const costtable::Result<void> written = costtable::CostTableFile(path).write(table);
+    QVERIFY2(written.ok(), qPrintable(costtable::messageOf(written)));
     QCOMPARE(support::fileBytes(path), expected);
     // Nothing but the file is left in the folder (no temporary files).
     QCOMPARE(support::folderEntries(dir_->path()), QStringList{u"dmr.txt"_s});
@@ -112,16 +113,16 @@ void TestWrite::roundTrip()
 {
     QFETCH(QString, title);
     meter::CostTable table = plainTable();
-    table.title(9) = title.toStdU16String();
-    table.title(5) = title.toStdU16String();
-    table.title(1) = title.toStdU16String();
+    table.title(Grade(9)) = title.toStdU16String();
+    table.title(Grade(5)) = title.toStdU16String();
+    table.title(Grade(1)) = title.toStdU16String();
 
-    const QString path = dir_->filePath(u"dmr.txt"_s);
-    const costtable::FileError written = costtable::writeCostTable(path, table);
-    QVERIFY2(!written, qPrintable(written.message));
-    const costtable::ReadResult read = costtable::readCostTable(path);
-    QVERIFY2(!read.error, qPrintable(read.error.message));
-    QVERIFY(read.table == table);
+    const costtable::CostTableFile file(dir_->filePath(u"dmr.txt"_s));
+    const costtable::Result<void> written = file.write(table);
+    QVERIFY2(written.ok(), qPrintable(costtable::messageOf(written)));
+    const costtable::Result<meter::CostTable> read = file.read();
+    QVERIFY2(read.ok(), qPrintable(costtable::messageOf(read)));
+    QVERIFY(read.value() == table);
 }
 
 void TestWrite::refusedTitle_data()
@@ -146,23 +147,23 @@ void TestWrite::refusedTitle()
     QFETCH(QString, shownCharacter);
 
     meter::CostTable table = plainTable();
-    table.title(grade) = title.toStdU16String();
+    table.title(Grade(grade)) = title.toStdU16String();
 
-    costtable::FileError error;
-    QVERIFY(costtable::formatCostTable(table, &error, u"/x/dmr.txt"_s).isEmpty());
-    QCOMPARE(error.kind, kind);
-    QCOMPARE(error.grade, grade);
+    const costtable::Result<QByteArray> formatted = costtable::formatCostTable(table, u"/x/dmr.txt"_s);
+    QCOMPARE(costtable::verdictOf(formatted), Verdict(kind));
+    QCOMPARE(costtable::gradeOf(formatted), grade);
 
     // An existing file stays byte for byte as it was.
     const QString path = dir_->filePath(u"dmr.txt"_s);
     const QByteArray old = "\"old\"\r\nsecond line\r\n";
     QVERIFY(support::putFile(path, old));
-    error = costtable::writeCostTable(path, table);
-    QCOMPARE(error.kind, kind);
-    QCOMPARE(error.grade, grade);
-    QVERIFY2(error.message.contains(path), qPrintable(error.message));
-    QVERIFY2(error.message.contains(u"Grade %1"_s.arg(grade)), qPrintable(error.message));
-    QVERIFY2(error.message.contains(shownCharacter), qPrintable(error.message));
+    const costtable::Result<void> written = costtable::CostTableFile(path).write(table);
+    QCOMPARE(costtable::verdictOf(written), Verdict(kind));
+    QCOMPARE(costtable::gradeOf(written), grade);
+    const QString message = costtable::messageOf(written);
+    QVERIFY2(message.contains(path), qPrintable(message));
+    QVERIFY2(message.contains(u"Grade %1"_s.arg(grade)), qPrintable(message));
+    QVERIFY2(message.contains(shownCharacter), qPrintable(message));
     QCOMPARE(support::fileBytes(path), old);
     QCOMPARE(support::folderEntries(dir_->path()), QStringList{u"dmr.txt"_s});
 }
@@ -171,8 +172,8 @@ void TestWrite::replacesWholeFile()
 {
     const QString path = dir_->filePath(u"dmr.txt"_s);
     QVERIFY(support::putFile(path, QByteArray(5000, 'x') + "\r\n\"more\",\"lines\"\r\n1,2,3\r\n"));
-    const costtable::FileError error = costtable::writeCostTable(path, meter::CostTable{});
-    QVERIFY2(!error, qPrintable(error.message));
+    const costtable::Result<void> written = costtable::CostTableFile(path).write(meter::CostTable{});
+    QVERIFY2(written.ok(), qPrintable(costtable::messageOf(written)));
     QCOMPARE(support::fileBytes(path), QByteArray::fromHex(kEmptyTableHex));
     QCOMPARE(support::folderEntries(dir_->path()), QStringList{u"dmr.txt"_s});
 }
@@ -180,8 +181,8 @@ void TestWrite::replacesWholeFile()
 void TestWrite::createsFolder()
 {
     const QString path = dir_->filePath(u"a/ミルトア/dmr.txt"_s);
-    const costtable::FileError error = costtable::writeCostTable(path, mixedTable());
-    QVERIFY2(!error, qPrintable(error.message));
+    const costtable::Result<void> written = costtable::CostTableFile(path).write(mixedTable());
+    QVERIFY2(written.ok(), qPrintable(costtable::messageOf(written)));
     QCOMPARE(support::fileBytes(path), QByteArray::fromHex(kMixedTableHex));
 }
 
@@ -211,10 +212,10 @@ void TestWrite::cannotWrite()
     }
     const QStringList before = support::folderEntries(dir_->path());
 
-    const costtable::FileError error = costtable::writeCostTable(path, plainTable());
-    QCOMPARE(error.kind, ErrorKind::CannotWrite);
-    QCOMPARE(error.grade, 0);
-    QVERIFY2(error.message.contains(path), qPrintable(error.message));
+    const costtable::Result<void> written = costtable::CostTableFile(path).write(plainTable());
+    QCOMPARE(costtable::verdictOf(written), Verdict(ErrorKind::CannotWrite));
+    QCOMPARE(costtable::gradeOf(written), 0);
+    QVERIFY2(costtable::messageOf(written).contains(path), qPrintable(costtable::messageOf(written)));
     QCOMPARE(support::folderEntries(dir_->path()), before);
     if (setup != u"folder-at-path")
         QCOMPARE(support::fileBytes(blocker), QByteArray("keep"));
@@ -243,9 +244,9 @@ void TestWrite::readOnlyFolder()
         }
     }
 
-    const costtable::FileError error = costtable::writeCostTable(path, plainTable());
-    QCOMPARE(error.kind, ErrorKind::CannotWrite);
-    QVERIFY2(error.message.contains(path), qPrintable(error.message));
+    const costtable::Result<void> written = costtable::CostTableFile(path).write(plainTable());
+    QCOMPARE(costtable::verdictOf(written), Verdict(ErrorKind::CannotWrite));
+    QVERIFY2(costtable::messageOf(written).contains(path), qPrintable(costtable::messageOf(written)));
     QCOMPARE(support::fileBytes(path), old);
     QCOMPARE(support::folderEntries(folder), QStringList{u"dmr.txt"_s});
 }

@@ -29,8 +29,8 @@ meter::CostTable table(int cost, const QString& title)
 {
     meter::CostTable t;
     for (int grade = 1; grade <= 9; ++grade) {
-        t.title(grade) = QStringLiteral("%1 %2").arg(title).arg(grade).toStdU16String();
-        t.cost(grade) = cost + grade;
+        t.title(meter::Grade(grade)) = QStringLiteral("%1 %2").arg(title).arg(grade).toStdU16String();
+        t.cost(meter::Grade(grade)) = cost + grade;
     }
     return t;
 }
@@ -57,7 +57,7 @@ private slots:
     void initTestCase()
     {
         ui::setUpApplication(*qApp);
-        QVERIFY(costtable::installDefaultAccessCode(costtable::accessCodePath()));
+        QVERIFY(home_.files().accessCode.installDefault().ok());
     }
 
     void init() { QVERIFY(home_.putTable(meetingTable)); }
@@ -73,9 +73,9 @@ private slots:
             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             QSKIP("this process may write into read-only folders (root with its powers)");
         }
-        costtable::CostTableGate gate({{5880, 5460}, {2160, 1650}});
+        costtable::CostTableGate gate({{5880, 5460}, {2160, 1650}}, home_.files());
         costtable::CostTableEditor* editor = openEditor(gate);
-        editor->titleBox(9)->setText(QStringLiteral("社長"));
+        editor->titleBox(meter::Grade(9))->setText(QStringLiteral("社長"));
         const bool saved = editor->save();
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QVERIFY(!saved);
@@ -94,10 +94,11 @@ private slots:
         rlimit small = before;
         small.rlim_cur = 60;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const costtable::FileError error = costtable::writeCostTable(home_.tablePath(), table(100, "部長"));
+        const costtable::Result<void> written = home_.files().costTable.write(table(100, "部長"));
         setrlimit(RLIMIT_FSIZE, &before);
-        QCOMPARE(error.kind, costtable::ErrorKind::CannotWrite);
-        QVERIFY(error.message.contains(home_.tablePath()));
+        QVERIFY(!written.ok());
+        QCOMPARE(written.problem().kind, costtable::ErrorKind::CannotWrite);
+        QVERIFY(written.problem().message.contains(home_.tablePath()));
         QCOMPARE(home_.tableBytes(), meetingTable);
         const QString folder = QFileInfo(home_.tablePath()).path();
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"dmr.txt"});
@@ -105,46 +106,46 @@ private slots:
 
     void theFileDeletedOrReplacedWhileTheMeterRuns()
     {
-        full::MainWindow form1(ui::TimerMode::Manual);
-        form1.show();
-        form1.findChild<QPushButton*>(QStringLiteral("g9com"))->click();
-        auto* start = form1.findChild<QPushButton*>(QStringLiteral("Command3"));
+        full::MainWindow mainWindow(home_.files(), shell::TimerMode::Manual);
+        mainWindow.show();
+        mainWindow.findChild<QPushButton*>(QStringLiteral("g9com"))->click();
+        auto* start = mainWindow.findChild<QPushButton*>(QStringLiteral("Command3"));
         start->click();
         for (int i = 0; i < 60; ++i)
-            form1.fireTimer();
-        QCOMPARE(form1.findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("200円"));
+            mainWindow.fireTimer();
+        QCOMPARE(mainWindow.findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("200円"));
 
         // Deleted: the user is told, and the meter goes on with the costs it has.
         QVERIFY(QFile::remove(home_.tablePath()));
         start->click(); // pause
         start->click(); // resume
-        QTRY_VERIFY(notice(form1) && notice(form1)->isVisible());
-        QVERIFY(notice(form1)->text().contains(home_.tablePath()));
+        QTRY_VERIFY(notice(mainWindow) && notice(mainWindow)->isVisible());
+        QVERIFY(notice(mainWindow)->text().contains(home_.tablePath()));
         for (int i = 0; i < 60; ++i)
-            form1.fireTimer();
-        QCOMPARE(form1.findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("400円"));
+            mainWindow.fireTimer();
+        QCOMPARE(mainWindow.findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("400円"));
         QVERIFY(!QFile::exists(home_.tablePath())); // nothing is written behind the user's back
 
         // Replaced by another table: its costs count from the next press.
-        QVERIFY(home_.putTable(costtable::formatCostTable(table(1000, "x"), nullptr, {})));
+        QVERIFY(home_.putTable(costtable::formatCostTable(table(1000, "x"), {}).value()));
         start->click();
         start->click();
         for (int i = 0; i < 60; ++i)
-            form1.fireTimer();
-        QCOMPARE(form1.findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("1,409円"));
+            mainWindow.fireTimer();
+        QCOMPARE(mainWindow.findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("1,409円"));
     }
 
     void theEditorAfterTheFileWasDeleted()
     {
-        costtable::CostTableGate gate({{5880, 5460}, {2160, 1650}});
+        costtable::CostTableGate gate({{5880, 5460}, {2160, 1650}}, home_.files());
         costtable::CostTableEditor* editor = openEditor(gate);
         QVERIFY(QFile::remove(home_.tablePath()));
-        editor->costBox(1)->setText(QStringLiteral("50"));
+        editor->costBox(meter::Grade(1))->setText(QStringLiteral("50"));
         QVERIFY(editor->save()); // the table the user sees is saved whole
-        const auto read = costtable::readCostTable(home_.tablePath());
-        QVERIFY(read.table);
-        QCOMPARE(read.table->cost(1), 50);
-        QCOMPARE(read.table->cost(9), 200);
+        const auto read = home_.files().costTable.read();
+        QVERIFY(read.ok());
+        QCOMPARE(read.value().cost(meter::Grade(1)), 50);
+        QCOMPARE(read.value().cost(meter::Grade(9)), 200);
     }
 
     void theOtherProgramSavingWhileThisOneReads()
@@ -153,7 +154,7 @@ private slots:
         // read here sees one of them, whole.
         const meter::CostTable first = table(100, "一");
         const meter::CostTable second = table(5000, "二二二二二二二二二二二二二二二二");
-        QVERIFY(home_.putTable(costtable::formatCostTable(first, nullptr, {})));
+        QVERIFY(home_.putTable(costtable::formatCostTable(first, {}).value()));
         QProcess writer;
         writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--write-loop"), home_.tablePath()});
         QVERIFY(writer.waitForStarted());
@@ -163,11 +164,11 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 3000) {
-            const auto read = costtable::readCostTable(home_.tablePath());
-            QVERIFY2(read.table, qPrintable(read.error.message));
-            QVERIFY(*read.table == first || *read.table == second);
-            seenFirst += *read.table == first;
-            seenSecond += *read.table == second;
+            const auto read = home_.files().costTable.read();
+            QVERIFY2(read.ok(), qPrintable(read.ok() ? QString() : read.problem().message));
+            QVERIFY(read.value() == first || read.value() == second);
+            seenFirst += read.value() == first;
+            seenSecond += read.value() == second;
             ++reads;
         }
         writer.kill();
@@ -184,8 +185,9 @@ int main(int argc, char* argv[])
         QCoreApplication app(argc, argv);
         const QString path = QString::fromLocal8Bit(argv[2]);
         const meter::CostTable tables[] = {table(100, "一"), table(5000, "二二二二二二二二二二二二二二二二")};
+        const costtable::CostTableFile file(path);
         for (int i = 0;; ++i)
-            if (costtable::writeCostTable(path, tables[i % 2]))
+            if (!file.write(tables[i % 2]).ok())
                 return 1;
     }
     QApplication app(argc, argv);

@@ -43,70 +43,71 @@ private slots:
     void initTestCase()
     {
         ui::setUpApplication(*qApp);
-        QCOMPARE(QDir::cleanPath(costtable::costTablePath()), QDir::cleanPath(tablePath()));
+        // The programs' own place for the file is this home's, too.
+        QCOMPARE(QDir::cleanPath(costtable::CostTableFile::standardPath()), QDir::cleanPath(tablePath()));
     }
 
     void init() { putTable(meetingTable); }
 
     void timer2RunsFromCreationAndWhileMinimised()
     {
-        full::MainWindow form1;
-        auto* timer = form1.findChild<QTimer*>(QStringLiteral("Timer2"));
+        full::MainWindow mainWindow(home_.files());
+        auto* timer = mainWindow.findChild<QTimer*>(QStringLiteral("Timer2"));
         QVERIFY(timer);
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 1000);
         QCOMPARE(timer->timerType(), Qt::PreciseTimer);
         QVERIFY(!timer->isSingleShot());
-        form1.show();
-        form1.showMinimized();
+        mainWindow.show();
+        mainWindow.showMinimized();
         QVERIFY(timer->isActive());
         // The real timer drives the meter: one expiry is one tick.
-        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(form1, "timelab")->text(), QStringLiteral("00時間00分00秒"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(mainWindow, "timelab")->text(), QStringLiteral("00時間00分00秒"), 3000);
     }
 
     void startingKeepsTheTimersRhythmAndPauseStopsIt()
     {
-        full::MainWindow form1;
-        auto* timer = form1.findChild<QTimer*>(QStringLiteral("Timer2"));
-        form1.show();
-        child<QPushButton>(form1, "g3com")->click();
+        full::MainWindow mainWindow(home_.files());
+        auto* timer = mainWindow.findChild<QTimer*>(QStringLiteral("Timer2"));
+        mainWindow.show();
+        child<QPushButton>(mainWindow, "g3com")->click();
         QTest::qWait(300);
         const int remaining = timer->remainingTime();
-        child<QPushButton>(form1, "Command3")->click();
+        child<QPushButton>(mainWindow, "Command3")->click();
         QVERIFY(timer->isActive());
         QVERIFY(timer->remainingTime() <= remaining); // not restarted
-        child<QPushButton>(form1, "Command3")->click();
+        child<QPushButton>(mainWindow, "Command3")->click();
         QVERIFY(!timer->isActive());
-        child<QPushButton>(form1, "Command3")->click();
+        child<QPushButton>(mainWindow, "Command3")->click();
         QVERIFY(timer->isActive());
     }
 
     void loadShowsTheTitles()
     {
-        full::MainWindow form1;
+        full::MainWindow mainWindow(home_.files());
         const char* labels[] = {"g1ylab", "g2ylab", "g3ylab", "g4ylab", "g5ylab",
                                 "g6ylab", "g7ylab", "g8ylab", "g9ylab"};
         const QStringList titles{"新入社員", "一般社員", "主任", "係長", "課長", "次長", "部長", "本部長", "役員"};
         for (int i = 0; i < 9; ++i)
-            QCOMPARE(child<QLabel>(form1, labels[i])->text(), titles[i]);
-        QCOMPARE(form1.meter().costTable().cost(9), 200);
-        QCOMPARE(form1.meter().costTable().cost(1), 45);
-        QVERIFY(!notice(form1));
+            QCOMPARE(child<QLabel>(mainWindow, labels[i])->text(), titles[i]);
+        QCOMPARE(mainWindow.meter().costTable().cost(meter::Grade(9)), 200);
+        QCOMPARE(mainWindow.meter().costTable().cost(meter::Grade(1)), 45);
+        QVERIFY(!notice(mainWindow));
     }
 
     void aBadFileAtStartUpIsExplained()
     {
         putTable(QByteArray("\"a\",\"b\"\r\n"));
-        full::MainWindow form1;
-        form1.show();
-        QTRY_VERIFY(notice(form1) && notice(form1)->isVisible());
-        QVERIFY(notice(form1)->text().contains(tablePath()));
-        QVERIFY(!notice(form1)->isModal());
-        QCOMPARE(child<QLabel>(form1, "g9ylab")->text(), QString());
-        QCOMPARE(form1.meter().costTable().cost(9), 0);
+        full::MainWindow mainWindow(home_.files());
+        mainWindow.show();
+        QTRY_VERIFY(notice(mainWindow) && notice(mainWindow)->isVisible());
+        QVERIFY(notice(mainWindow)->text().contains(tablePath()));
+        QVERIFY(!notice(mainWindow)->isModal());
+        QCOMPARE(child<QLabel>(mainWindow, "g9ylab")->text(), QString());
+        QCOMPARE(mainWindow.meter().costTable().cost(meter::Grade(9)), 0);
         // The meter is not held up by the message.
-        form1.fireTimer();
-        QCOMPARE(child<QLabel>(form1, "timelab")->text(), QStringLiteral("00時間00分00秒"));
+        mainWindow.fireTimer();
+        QCOMPARE(child<QLabel>(mainWindow, "timelab")->text(), QStringLiteral("00時間00分00秒"));
         // The file is left as it was.
         QFile file(tablePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -115,40 +116,40 @@ private slots:
 
     void aFailedReReadKeepsChargingTheLastCosts()
     {
-        full::MainWindow form1;
-        form1.show();
-        child<QPushButton>(form1, "g9com")->click();
+        full::MainWindow mainWindow(home_.files());
+        mainWindow.show();
+        child<QPushButton>(mainWindow, "g9com")->click();
         putTable(QByteArray("broken"));
-        child<QPushButton>(form1, "Command3")->click();
-        QTRY_VERIFY(notice(form1) && notice(form1)->isVisible());
-        QVERIFY(notice(form1)->text().contains(tablePath()));
+        child<QPushButton>(mainWindow, "Command3")->click();
+        QTRY_VERIFY(notice(mainWindow) && notice(mainWindow)->isVisible());
+        QVERIFY(notice(mainWindow)->text().contains(tablePath()));
         for (int i = 0; i < 60; ++i)
-            form1.fireTimer();
-        QCOMPARE(child<QLabel>(form1, "Label3")->text(), QStringLiteral("200円"));
+            mainWindow.fireTimer();
+        QCOMPARE(child<QLabel>(mainWindow, "Label3")->text(), QStringLiteral("200円"));
     }
 
     void countBoxesAndButtons()
     {
-        full::MainWindow form1;
-        form1.show();
-        auto* box = child<QLineEdit>(form1, "g6text");
-        auto* start = child<QPushButton>(form1, "Command3");
+        full::MainWindow mainWindow(home_.files());
+        mainWindow.show();
+        auto* box = child<QLineEdit>(mainWindow, "g6text");
+        auto* start = child<QPushButton>(mainWindow, "Command3");
         QVERIFY(!start->isEnabled());
-        child<QPushButton>(form1, "g6com")->click();
+        child<QPushButton>(mainWindow, "g6com")->click();
         QCOMPARE(box->text(), QStringLiteral("1"));
-        QCOMPARE(form1.meter().count(6).value(), 1.0);
+        QCOMPARE(mainWindow.meter().count(meter::Grade(6)).value(), 1.0);
         QVERIFY(start->isEnabled());
         // The user's typing is seen by the meter, keystroke by keystroke.
         box->setFocus();
         box->end(false);
         QTest::keyClicks(box, "2");
-        QCOMPARE(form1.meter().count(6).value(), 12.0);
+        QCOMPARE(mainWindow.meter().count(meter::Grade(6)).value(), 12.0);
         QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClick(box, Qt::Key_Backspace);
         QCOMPARE(box->text(), QStringLiteral("0"));
         QVERIFY(!start->isEnabled());
         // Return in a box presses nothing: there is no default button.
-        child<QPushButton>(form1, "g6com")->click();
+        child<QPushButton>(mainWindow, "g6com")->click();
         QSignalSpy pressed(start, &QPushButton::clicked);
         QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(pressed.count(), 0);
@@ -156,18 +157,18 @@ private slots:
 
     void screenReadersHearTheGradeAndTheAction()
     {
-        full::MainWindow form1;
-        QCOMPARE(child<QPushButton>(form1, "g3com")->accessibleName(), QStringLiteral("Grade 3 の出席者を 1 人増やす"));
-        QCOMPARE(child<QPushButton>(form1, "g32com")->accessibleName(), QStringLiteral("Grade 3 の出席者を 1 人減らす"));
-        QCOMPARE(child<QLineEdit>(form1, "g5text")->accessibleName(), QStringLiteral("Grade 5 の出席者数"));
-        QCOMPARE(child<QPushButton>(form1, "g3com")->text(), QStringLiteral("▲出")); // what is seen stays
+        full::MainWindow mainWindow(home_.files());
+        QCOMPARE(child<QPushButton>(mainWindow, "g3com")->accessibleName(), QStringLiteral("Grade 3 の出席者を 1 人増やす"));
+        QCOMPARE(child<QPushButton>(mainWindow, "g32com")->accessibleName(), QStringLiteral("Grade 3 の出席者を 1 人減らす"));
+        QCOMPARE(child<QLineEdit>(mainWindow, "g5text")->accessibleName(), QStringLiteral("Grade 5 の出席者数"));
+        QCOMPARE(child<QPushButton>(mainWindow, "g3com")->text(), QStringLiteral("▲出")); // what is seen stays
     }
 
     void tabOrder()
     {
-        full::MainWindow form1;
-        form1.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form1));
+        full::MainWindow mainWindow(home_.files());
+        mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("g9com"));
         QStringList order{QApplication::focusWidget()->objectName()};
         for (int i = 0; i < 30; ++i) {
@@ -187,23 +188,23 @@ private slots:
 
     void resizingMovesNothingAndThereIsNoMaximise()
     {
-        full::MainWindow form1;
-        form1.show();
-        auto* label3 = child<QLabel>(form1, "Label3");
+        full::MainWindow mainWindow(home_.files());
+        mainWindow.show();
+        auto* label3 = child<QLabel>(mainWindow, "Label3");
         const QRect before = label3->geometry();
-        form1.resize(900, 700);
+        mainWindow.resize(900, 700);
         QCOMPARE(label3->geometry(), before);
-        form1.resize(300, 200);
+        mainWindow.resize(300, 200);
         QCOMPARE(label3->geometry(), before);
-        QVERIFY(!(form1.windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(form1.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(mainWindow.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(mainWindow.windowFlags() & Qt::WindowMinimizeButtonHint);
     }
 
     void japaneseFacesStandIn()
     {
-        full::MainWindow form1;
+        full::MainWindow mainWindow(home_.files());
         for (const char* name : {"Label3", "g9ylab", "Labbikou", "Label7", "bigcom"}) {
-            const QString family = QFontInfo(child<QWidget>(form1, name)->font()).family();
+            const QString family = QFontInfo(child<QWidget>(mainWindow, name)->font()).family();
             QVERIFY2(family.startsWith(QLatin1String("IPA")) || family.contains(QLatin1String("CJK JP")),
                      qPrintable(QStringLiteral("%1 is drawn in %2").arg(name, family)));
         }
@@ -211,10 +212,10 @@ private slots:
 
     void theLargestAmountsFitTheirLabels()
     {
-        full::MainWindow form1;
+        full::MainWindow mainWindow(home_.files());
         // Drawn whole, and no smaller than it must be.
         auto fits = [&](const char* name, const QString& text) {
-            auto* label = qobject_cast<ui::FittingLabel*>(child<QLabel>(form1, name));
+            auto* label = qobject_cast<ui::FittingLabel*>(child<QLabel>(mainWindow, name));
             label->setText(text);
             const ui::FittingLabel::Drawn drawn = label->drawn();
             return !drawn.cut && QFontMetrics(drawn.font).horizontalAdvance(text) <= label->contentsRect().width()
@@ -223,48 +224,48 @@ private slots:
         QVERIFY(fits("Label3", QStringLiteral("999,999円")));
         QVERIFY(fits("ycoslab", QStringLiteral("999,999円")));
         QVERIFY(fits("timelab", QStringLiteral("100時間00分00秒")));
-        auto* status = child<QLabel>(form1, "Labbikou");
+        auto* status = child<QLabel>(mainWindow, "Labbikou");
         QVERIFY(QFontMetrics(status->font()).horizontalAdvance(status->text()) <= status->width()); // one line
     }
 
     void closingEndsTheProgramWithItsWindows()
     {
-        full::MainWindow form1;
-        form1.show();
+        full::MainWindow mainWindow(home_.files());
+        mainWindow.show();
         QWidget other;
         other.show();
-        QSignalSpy ended(&form1, &full::MainWindow::ended);
-        QVERIFY(form1.close());
+        QSignalSpy ended(&mainWindow, &full::MainWindow::ended);
+        QVERIFY(mainWindow.close());
         QCOMPARE(ended.count(), 1);
         QVERIFY(!other.isVisible());
-        QVERIFY(!form1.findChild<QTimer*>(QStringLiteral("Timer2"))->isActive());
+        QVERIFY(!mainWindow.findChild<QTimer*>(QStringLiteral("Timer2"))->isActive());
     }
 
     void theLargeDisplay()
     {
-        full::MainWindow form1;
-        form1.show();
-        QVERIFY(!form1.largeDisplay());
-        form1.fireTimer();
-        full::LargeDisplay* form2 = form1.largeDisplay();
-        QVERIFY(form2);
-        QVERIFY(!form2->isVisible());
-        QCOMPARE(form2->size(), QSize(952, 583));
+        full::MainWindow mainWindow(home_.files());
+        mainWindow.show();
+        QVERIFY(!mainWindow.largeDisplay());
+        mainWindow.fireTimer();
+        full::LargeDisplay* largeDisplay = mainWindow.largeDisplay();
+        QVERIFY(largeDisplay);
+        QVERIFY(!largeDisplay->isVisible());
+        QCOMPARE(largeDisplay->size(), QSize(952, 583));
         // It can grow (window managers offer the maximise box only so), never shrink.
-        QCOMPARE(form2->minimumSize(), QSize(952, 583));
-        QVERIFY(form2->maximumSize().width() > 952 && form2->maximumSize().height() > 583);
-        QVERIFY(form2->windowFlags() & Qt::WindowMaximizeButtonHint);
-        QVERIFY(!form2->parentWidget()); // a window of its own, with its own taskbar entry
+        QCOMPARE(largeDisplay->minimumSize(), QSize(952, 583));
+        QVERIFY(largeDisplay->maximumSize().width() > 952 && largeDisplay->maximumSize().height() > 583);
+        QVERIFY(largeDisplay->windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(!largeDisplay->parentWidget()); // a window of its own, with its own taskbar entry
 
-        child<QPushButton>(form1, "g2com")->click();
-        child<QPushButton>(form1, "Command3")->click();
-        child<QPushButton>(form1, "bigcom")->click();
-        QVERIFY(form2->isVisible());
-        child<QPushButton>(form1, "bigcom")->click();
-        QCOMPARE(form1.largeDisplay(), form2); // one instance
+        child<QPushButton>(mainWindow, "g2com")->click();
+        child<QPushButton>(mainWindow, "Command3")->click();
+        child<QPushButton>(mainWindow, "bigcom")->click();
+        QVERIFY(largeDisplay->isVisible());
+        child<QPushButton>(mainWindow, "bigcom")->click();
+        QCOMPARE(mainWindow.largeDisplay(), largeDisplay); // one instance
 
         // The cap in 150-point digits fits and stays right-aligned.
-        auto* cost = qobject_cast<ui::FittingLabel*>(form2->bioglab1());
+        auto* cost = qobject_cast<ui::FittingLabel*>(largeDisplay->costLabel());
         cost->setText(QStringLiteral("999,999円"));
         QVERIFY(!cost->drawn().cut);
         QVERIFY(QFontMetrics(cost->drawn().font).horizontalAdvance(cost->text()) <= cost->width());
@@ -272,73 +273,73 @@ private slots:
         QVERIFY(cost->alignment() & Qt::AlignRight);
 
         // Its close box discards it; the meter goes on.
-        QVERIFY(form2->close());
-        QVERIFY(!form1.largeDisplay());
-        QVERIFY(form1.findChild<QTimer*>(QStringLiteral("Timer2"))->isActive());
-        form1.fireTimer();
-        QVERIFY(form1.largeDisplay());
-        QVERIFY(!form1.largeDisplay()->isVisible());
+        QVERIFY(largeDisplay->close());
+        QVERIFY(!mainWindow.largeDisplay());
+        QVERIFY(mainWindow.findChild<QTimer*>(QStringLiteral("Timer2"))->isActive());
+        mainWindow.fireTimer();
+        QVERIFY(mainWindow.largeDisplay());
+        QVERIFY(!mainWindow.largeDisplay()->isVisible());
 
         // Closing the main window takes the shown large display with it.
-        child<QPushButton>(form1, "bigcom")->click();
-        QVERIFY(form1.largeDisplay()->isVisible());
-        form1.close();
-        QVERIFY(!form1.largeDisplay()->isVisible());
+        child<QPushButton>(mainWindow, "bigcom")->click();
+        QVERIFY(mainWindow.largeDisplay()->isVisible());
+        mainWindow.close();
+        QVERIFY(!mainWindow.largeDisplay()->isVisible());
     }
 
     void theEditorsTitlesShowAtOnceAndItsCostsAtTheNextStart()
     {
-        costtable::installDefaultAccessCode(costtable::accessCodePath());
-        full::MainWindow form1;
-        form1.show();
-        child<QPushButton>(form1, "g9com")->click();
-        child<QPushButton>(form1, "Command3")->click();
+        QVERIFY(home_.files().accessCode.installDefault().ok());
+        full::MainWindow mainWindow(home_.files());
+        mainWindow.show();
+        child<QPushButton>(mainWindow, "g9com")->click();
+        child<QPushButton>(mainWindow, "Command3")->click();
         for (int i = 0; i < 30; ++i)
-            form1.fireTimer();
+            mainWindow.fireTimer();
 
-        child<QPushButton>(form1, "Command2")->click();
-        QWidget* form3 = form1.windows().at(2).second;
+        child<QPushButton>(mainWindow, "Command2")->click();
+        QWidget* form3 = mainWindow.windows().at(2).second;
         QVERIFY(form3 && form3->isVisible());
         QCOMPARE(form3->geometry().topLeft(), QPoint(392, 364));
         auto* code = form3->findChild<QLineEdit*>(QStringLiteral("パスワード"));
         QTest::keyClicks(code, "tomle");
         QTest::mouseClick(form3->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!form1.windows().at(2).second);
-        QWidget* form4 = form1.windows().at(3).second;
-        QVERIFY(form4 && form4->isVisible());
-        form4->findChild<QLineEdit*>(QStringLiteral("g9mtxt"))->setText(QStringLiteral("社長"));
-        form4->findChild<QLineEdit*>(QStringLiteral("g9ctxt"))->setText(QStringLiteral("1000"));
-        QTest::mouseClick(form4->findChild<QPushButton*>(QStringLiteral("OKcom")), Qt::LeftButton);
-        QVERIFY(!form1.windows().at(3).second);
+        QVERIFY(!mainWindow.windows().at(2).second);
+        QWidget* editor = mainWindow.windows().at(3).second;
+        QVERIFY(editor && editor->isVisible());
+        editor->findChild<QLineEdit*>(QStringLiteral("g9mtxt"))->setText(QStringLiteral("社長"));
+        editor->findChild<QLineEdit*>(QStringLiteral("g9ctxt"))->setText(QStringLiteral("1000"));
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("OKcom")), Qt::LeftButton);
+        QVERIFY(!mainWindow.windows().at(3).second);
 
-        QCOMPARE(child<QLabel>(form1, "g9ylab")->text(), QStringLiteral("社長"));
-        QCOMPARE(form1.meter().costTable().cost(9), 200); // until the next press
+        QCOMPARE(child<QLabel>(mainWindow, "g9ylab")->text(), QStringLiteral("社長"));
+        QCOMPARE(mainWindow.meter().costTable().cost(meter::Grade(9)), 200); // until the next press
         for (int i = 0; i < 30; ++i)
-            form1.fireTimer();
-        QCOMPARE(child<QLabel>(form1, "Label3")->text(), QStringLiteral("200円"));
-        child<QPushButton>(form1, "Command3")->click(); // a pause also reads the file
-        QCOMPARE(form1.meter().costTable().cost(9), 1000);
-        child<QPushButton>(form1, "Command3")->click();
+            mainWindow.fireTimer();
+        QCOMPARE(child<QLabel>(mainWindow, "Label3")->text(), QStringLiteral("200円"));
+        child<QPushButton>(mainWindow, "Command3")->click(); // a pause also reads the file
+        QCOMPARE(mainWindow.meter().costTable().cost(meter::Grade(9)), 1000);
+        child<QPushButton>(mainWindow, "Command3")->click();
         for (int i = 0; i < 60; ++i)
-            form1.fireTimer();
-        QCOMPARE(child<QLabel>(form1, "Label3")->text(), QStringLiteral("1,200円"));
+            mainWindow.fireTimer();
+        QCOMPARE(child<QLabel>(mainWindow, "Label3")->text(), QStringLiteral("1,200円"));
     }
 
     void alertOptionsAndTarget()
     {
-        full::MainWindow form1;
-        form1.show();
-        child<QPushButton>(form1, "mokuupcom")->click();
-        QCOMPARE(child<QLabel>(form1, "mfunlab")->text(), QStringLiteral("15"));
-        QTest::mouseClick(child<QRadioButton>(form1, "alon"), Qt::LeftButton);
-        QVERIFY(form1.meter().alertOn());
-        child<QPushButton>(form1, "g1com")->click();
-        child<QPushButton>(form1, "Command3")->click();
-        child<QPushButton>(form1, "Command1")->click();
-        QVERIFY(child<QRadioButton>(form1, "aloff")->isChecked());
-        QVERIFY(!form1.meter().alertOn());
-        QCOMPARE(child<QLabel>(form1, "mfunlab")->text(), QStringLiteral("0"));
+        full::MainWindow mainWindow(home_.files());
+        mainWindow.show();
+        child<QPushButton>(mainWindow, "mokuupcom")->click();
+        QCOMPARE(child<QLabel>(mainWindow, "mfunlab")->text(), QStringLiteral("15"));
+        QTest::mouseClick(child<QRadioButton>(mainWindow, "alon"), Qt::LeftButton);
+        QVERIFY(mainWindow.meter().alertOn());
+        child<QPushButton>(mainWindow, "g1com")->click();
+        child<QPushButton>(mainWindow, "Command3")->click();
+        child<QPushButton>(mainWindow, "Command1")->click();
+        QVERIFY(child<QRadioButton>(mainWindow, "aloff")->isChecked());
+        QVERIFY(!mainWindow.meter().alertOn());
+        QCOMPARE(child<QLabel>(mainWindow, "mfunlab")->text(), QStringLiteral("0"));
     }
 };
 

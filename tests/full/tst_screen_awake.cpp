@@ -44,9 +44,9 @@ class TestScreenAwake : public QObject {
     FakeScreenSaver saver_;
     bool busAvailable_ = false;
 
-    static void press(full::MainWindow& form1, const char* name)
+    static void press(full::MainWindow& mainWindow, const char* name)
     {
-        form1.findChild<QPushButton*>(QString::fromLatin1(name))->click();
+        mainWindow.findChild<QPushButton*>(QString::fromLatin1(name))->click();
     }
 
 private slots:
@@ -68,12 +68,12 @@ private slots:
     {
         if (busAvailable_)
             QSKIP("runs where there is no session bus");
-        full::MainWindow form1(ui::TimerMode::Manual);
-        press(form1, "g1com");
-        press(form1, "Command3");
-        QVERIFY(!form1.screenAwake().holding());
-        form1.fireTimer();
-        press(form1, "Command3");
+        full::MainWindow mainWindow(home_.files(), shell::TimerMode::Manual);
+        press(mainWindow, "g1com");
+        press(mainWindow, "Command3");
+        QVERIFY(!mainWindow.screenAwake().holding());
+        mainWindow.fireTimer();
+        press(mainWindow, "Command3");
     }
 
     void keptAwakeExactlyWhileTheMeterRuns()
@@ -81,39 +81,39 @@ private slots:
         if (!busAvailable_)
             QSKIP("needs a session bus: run under dbus-run-session");
         saver_.calls.clear();
-        full::MainWindow form1(ui::TimerMode::Manual);
-        form1.show();
-        form1.fireTimer(); // idle: the screen may sleep
+        full::MainWindow mainWindow(home_.files(), shell::TimerMode::Manual);
+        mainWindow.show();
+        mainWindow.fireTimer(); // idle: the screen may sleep
         QTest::qWait(50);
         QVERIFY(saver_.calls.isEmpty());
 
-        press(form1, "g1com");
-        press(form1, "Command3");
+        press(mainWindow, "g1com");
+        press(mainWindow, "Command3");
         QTRY_COMPARE(saver_.held.size(), 1);
         QCOMPARE(saver_.calls, QStringList{"Inhibit ミルトア"});
-        form1.fireTimer();
+        mainWindow.fireTimer();
         QTest::qWait(50);
         QCOMPARE(saver_.calls.size(), 1); // once per run, not per tick
 
-        press(form1, "Command3"); // pause
+        press(mainWindow, "Command3"); // pause
         QTRY_VERIFY(saver_.held.isEmpty());
-        press(form1, "Command3"); // resume
+        press(mainWindow, "Command3"); // resume
         QTRY_COMPARE(saver_.held.size(), 1);
 
-        press(form1, "g12com"); // nobody left: the next tick pauses the meter
-        form1.fireTimer();
+        press(mainWindow, "g12com"); // nobody left: the next tick pauses the meter
+        mainWindow.fireTimer();
         QTRY_VERIFY(saver_.held.isEmpty());
 
-        press(form1, "g1com");
-        press(form1, "Command3");
+        press(mainWindow, "g1com");
+        press(mainWindow, "Command3");
         QTRY_COMPARE(saver_.held.size(), 1);
-        press(form1, "Command1"); // Reset while running: the timer goes on, idle
+        press(mainWindow, "Command1"); // Reset while running: the timer goes on, idle
         QTRY_VERIFY(saver_.held.isEmpty());
 
-        press(form1, "g1com");
-        press(form1, "Command3");
+        press(mainWindow, "g1com");
+        press(mainWindow, "Command3");
         QTRY_COMPARE(saver_.held.size(), 1);
-        form1.close(); // the end of the program
+        mainWindow.close(); // the end of the program
         QTRY_VERIFY(saver_.held.isEmpty());
     }
 };

@@ -151,7 +151,7 @@ ModelCost modelCost(const ModelItem& item, std::int32_t* value)
 }
 
 struct ModelVerdict {
-    ErrorKind kind = ErrorKind::None;
+    std::optional<ErrorKind> kind; // none: the file reads
     int grade = 0;
     meter::CostTable table;
 };
@@ -170,10 +170,10 @@ ModelVerdict modelRead(const std::vector<ModelItem>& items)
             verdict.grade = grade;
             return verdict;
         }
-        verdict.table.title(grade) = *title;
+        verdict.table.title(meter::Grade(grade)) = *title;
     }
     for (int grade = 9; grade >= 1; --grade) {
-        switch (modelCost(items[std::size_t(18 - grade)], &verdict.table.cost(grade))) {
+        switch (modelCost(items[std::size_t(18 - grade)], &verdict.table.cost(meter::Grade(grade)))) {
         case ModelCost::Ok:
             break;
         case ModelCost::Bad:
@@ -212,18 +212,20 @@ bool looksLikeCp932(std::string_view bytes)
 
 // ------------------------------------------------------------ checks
 
-void checkError(const costtable::FileError& error)
+int gradeNumber(const costtable::Problem& problem) { return problem.grade ? problem.grade->number() : 0; }
+
+void checkError(const costtable::Problem& error)
 {
     FUZZ_CHECK(!error.message.isEmpty());
     FUZZ_CHECK(error.message.contains(kPath));
     switch (error.kind) {
     case ErrorKind::TooFewItems:
-        FUZZ_CHECK(error.grade == 0);
+        FUZZ_CHECK(!error.grade);
         break;
     case ErrorKind::BadTitleBytes:
     case ErrorKind::BadCost:
     case ErrorKind::CostOutOfRange:
-        FUZZ_CHECK(error.grade >= 1 && error.grade <= 9);
+        FUZZ_CHECK(gradeNumber(error) >= 1 && gradeNumber(error) <= 9);
         break;
     default:
         checkFailed("the reader gave an error kind that only opening or writing may give", __LINE__);
@@ -233,16 +235,14 @@ void checkError(const costtable::FileError& error)
 // Writes the table and reads it back.
 void checkRoundTrip(const meter::CostTable& table)
 {
-    costtable::FileError error{ErrorKind::CannotWrite, 3, QStringLiteral("left over")};
-    const QByteArray bytes = costtable::formatCostTable(table, &error, kPath);
-    FUZZ_CHECK(!error);
-    FUZZ_CHECK(error.grade == 0 && error.message.isEmpty());
+    const costtable::Result<QByteArray> formatted = costtable::formatCostTable(table, kPath);
+    FUZZ_CHECK(formatted.ok());
+    const QByteArray& bytes = formatted.value();
     FUZZ_CHECK(bytes.startsWith('"') && bytes.endsWith("\r\n"));
 
-    const costtable::ReadResult again = costtable::parseCostTable(bytes, kPath);
-    FUZZ_CHECK(!again.error);
-    FUZZ_CHECK(again.table.has_value());
-    FUZZ_CHECK(*again.table == table);
+    const costtable::Result<meter::CostTable> again = costtable::parseCostTable(bytes, kPath);
+    FUZZ_CHECK(again.ok());
+    FUZZ_CHECK(again.value() == table);
 }
 
 } // namespace
@@ -250,21 +250,21 @@ void checkRoundTrip(const meter::CostTable& table)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const costtable::ReadResult result =
+    const costtable::Result<meter::CostTable> result =
         costtable::parseCostTable(QByteArrayView(bytes.data(), qsizetype(bytes.size())), kPath);
-
-    // A table exactly when there is no error.
-    FUZZ_CHECK(result.table.has_value() == !result.error);
-    if (result.error)
-        checkError(result.error);
+    if (!result.ok())
+        checkError(result.problem());
 
     const std::vector<ModelItem> items = modelItems(bytes);
     const ModelVerdict expected = modelRead(items);
-    FUZZ_CHECK(result.error.kind == expected.kind);
-    FUZZ_CHECK(result.error.grade == expected.grade);
-    if (!result.table)
+    FUZZ_CHECK(result.ok() == !expected.kind);
+    if (!result.ok()) {
+        FUZZ_CHECK(result.problem().kind == *expected.kind);
+        FUZZ_CHECK(gradeNumber(result.problem()) == expected.grade);
         return 0;
-    FUZZ_CHECK(*result.table == expected.table);
+    }
+    const meter::CostTable& table = result.value();
+    FUZZ_CHECK(table == expected.table);
 
     for (int grade = 9; grade >= 1; --grade)
         FUZZ_CHECK(looksLikeCp932(items[std::size_t(9 - grade)].text));
@@ -273,24 +273,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // code page 932, so every title encodes again.
     int firstQuoteGrade = 0;
     for (int grade = 9; grade >= 1 && firstQuoteGrade == 0; --grade) {
-        if (result.table->title(grade).find(u'"') != std::u16string::npos) {
+        if (table.title(meter::Grade(grade)).find(u'"') != std::u16string::npos) {
             FUZZ_CHECK(!items[std::size_t(9 - grade)].quoted);
             firstQuoteGrade = grade;
         }
     }
     if (firstQuoteGrade == 0) {
-        checkRoundTrip(*result.table);
+        checkRoundTrip(table);
         return 0;
     }
 
-    costtable::FileError error;
-    const QByteArray refused = costtable::formatCostTable(*result.table, &error, kPath);
-    FUZZ_CHECK(refused.isEmpty());
-    FUZZ_CHECK(error.kind == ErrorKind::QuoteInTitle);
-    FUZZ_CHECK(error.grade == firstQuoteGrade);
-    FUZZ_CHECK(error.message.contains(kPath));
+    const costtable::Result<QByteArray> refused = costtable::formatCostTable(table, kPath);
+    FUZZ_CHECK(!refused.ok());
+    FUZZ_CHECK(refused.problem().kind == ErrorKind::QuoteInTitle);
+    FUZZ_CHECK(gradeNumber(refused.problem()) == firstQuoteGrade);
+    FUZZ_CHECK(refused.problem().message.contains(kPath));
 
-    meter::CostTable withoutQuotes = *result.table;
+    meter::CostTable withoutQuotes = table;
     for (std::u16string& title : withoutQuotes.titles)
         for (char16_t& c : title)
             if (c == u'"')

@@ -19,7 +19,7 @@ struct FakeView final : meter::MeterView {
     bool resetEnabled = false;
     bool displayEnabled = false;
     bool timer = true;
-    std::array<QString, 9> boxes;
+    meter::PerGrade<QString> boxes;
     QString targetHours = QStringLiteral("0");
     QString targetMinutes = QStringLiteral("0");
     QString targetTime;
@@ -28,8 +28,6 @@ struct FakeView final : meter::MeterView {
     meter::AlertColour alert = meter::AlertColour::Default;
     int alertOffSelections = 0;
     int displayShown = 0;
-    int tableReads = 0;
-    std::optional<meter::CostTable> fileTable; // what the next read of the file gives
     QStringList log;
 
     FakeView() { boxes.fill(QStringLiteral("0")); }
@@ -48,15 +46,10 @@ struct FakeView final : meter::MeterView {
     void enableStart(bool on) override { startEnabled = on; log << (on ? "start on" : "start off"); }
     void enableReset(bool on) override { resetEnabled = on; }
     void runTimer(bool on) override { timer = on; }
-    void showCountText(int grade, std::u16string_view t) override
+    void showCountText(meter::Grade grade, std::u16string_view t) override
     {
-        boxes[grade - 1] = q(t);
-        log << QStringLiteral("box %1 \"%2\"").arg(grade).arg(q(t));
-    }
-    std::optional<meter::CostTable> readCostTable() override
-    {
-        ++tableReads;
-        return fileTable;
+        boxes[grade] = q(t);
+        log << QStringLiteral("box %1 \"%2\"").arg(grade.number()).arg(q(t));
     }
     void enableDisplayButton(bool on) override { displayEnabled = on; }
     void showTarget(std::u16string_view h, std::u16string_view m) override
@@ -72,11 +65,14 @@ struct FakeView final : meter::MeterView {
     void showDisplay() override { ++displayShown; }
 };
 
-// A meter with its view, and the timer as the window runs it: a tick fires
-// only while Timer2 runs.
+// A meter with its view, the timer as the window runs it (a tick fires only
+// while the timer runs) and the cost table file as the window reads it at
+// every press of Start.
 struct Rig {
     FakeView view;
     meter::Meter meter;
+    std::optional<meter::CostTable> fileTable; // what the next read of the file gives
+    int tableReads = 0;
 
     explicit Rig(const meter::Edition& edition = meter::fullEdition) : meter(edition, view) {}
 
@@ -84,9 +80,9 @@ struct Rig {
     {
         meter::CostTable table;
         for (auto [grade, cost] : gradeCosts)
-            table.cost(grade) = cost;
+            table.cost(meter::Grade(grade)) = cost;
         meter.setCostTable(table);
-        view.fileTable = table;
+        fileTable = table;
     }
     void seconds(int n)
     {
@@ -94,10 +90,16 @@ struct Rig {
             if (meter.timerRunning())
                 meter.tick();
     }
-    void type(int grade, const QString& text) { meter.countTextChanged(grade, text.toStdU16String()); }
+    // A press of Start, which reads the cost table file.
+    void start()
+    {
+        ++tableReads;
+        meter.pressStart(fileTable);
+    }
+    void type(int grade, const QString& text) { meter.countTextChanged(meter::Grade(grade), text.toStdU16String()); }
     void up(int grade, int times = 1)
     {
         for (int i = 0; i < times; ++i)
-            meter.countUp(grade);
+            meter.countUp(meter::Grade(grade));
     }
 };

@@ -23,8 +23,8 @@ private slots:
         rig.up(2, 3);
         rig.seconds(125);
         QCOMPARE(rig.view.time, zeroTime);
-        QCOMPARE(rig.meter.sub(2), 300.0);
-        QCOMPARE(rig.meter.totalcost(), 0.0);
+        QCOMPARE(rig.meter.subtotal(Grade(2)), 300.0);
+        QCOMPARE(rig.meter.totalCost(), 0.0);
         QVERIFY(rig.view.cost.isNull()); // the window's own "0円" stays
         QCOMPARE(rig.meter.state(), RunState::Idle);
         QVERIFY(rig.view.status1.isNull());
@@ -36,13 +36,13 @@ private slots:
         rig.costs({{2, 100}, {5, 250}});
         rig.up(2, 3);
         rig.up(5);
-        rig.meter.pressStart();
+        rig.start();
         rig.seconds(1);
         QCOMPARE(rig.view.time, QStringLiteral("00時間00分01秒"));
         QCOMPARE(rig.view.status1, QStringLiteral("　積　算　中"));
         QCOMPARE(rig.view.status2, QStringLiteral(" （出席/退席者が出た場合、その都度人数を変更して下さい。）"));
-        QCOMPARE(rig.meter.sub(2), 300.0);
-        QCOMPARE(rig.meter.sub(5), 250.0);
+        QCOMPARE(rig.meter.subtotal(Grade(2)), 300.0);
+        QCOMPARE(rig.meter.subtotal(Grade(5)), 250.0);
         rig.seconds(58);
         QCOMPARE(rig.view.time, QStringLiteral("00時間00分59秒"));
         QVERIFY(rig.view.cost.isNull());
@@ -51,8 +51,8 @@ private slots:
         rig.seconds(1);
         QCOMPARE(rig.view.time, QStringLiteral("00時間01分00秒"));
         QCOMPARE(rig.view.cost, QStringLiteral("550円"));
-        QCOMPARE(rig.meter.seccnt(), 0);
-        QCOMPARE(rig.meter.mincnt(), 1);
+        QCOMPARE(rig.meter.seconds(), 0);
+        QCOMPARE(rig.meter.minutes(), 1);
         QCOMPARE(rig.view.log, QStringList{"cost 550円"}); // no status on the tick that ends at 0 seconds
         rig.seconds(1);
         QCOMPARE(rig.view.log.last(), QStringLiteral("status 　積　算　中"));
@@ -64,18 +64,18 @@ private slots:
         rig.costs({{2, 100}, {5, 250}});
         rig.up(2, 3);
         rig.up(5);
-        rig.meter.pressStart();
+        rig.start();
         rig.seconds(30);
         rig.up(2);          // changed within the minute...
         rig.seconds(10);
-        rig.meter.countDown(2); // ...and back before it completes
+        rig.meter.countDown(Grade(2)); // ...and back before it completes
         rig.seconds(20);
-        QCOMPARE(rig.meter.totalcost(), 550.0);
+        QCOMPARE(rig.meter.totalCost(), 550.0);
 
         rig.seconds(59);
         rig.up(5); // one tick before the minute completes: charged for all of it
         rig.seconds(1);
-        QCOMPARE(rig.meter.totalcost(), 550.0 + 300 + 500);
+        QCOMPARE(rig.meter.totalCost(), 550.0 + 300 + 500);
         QCOMPARE(rig.view.cost, QStringLiteral("1,350円"));
     }
 
@@ -84,13 +84,13 @@ private slots:
         Rig rig;
         rig.costs({{1, 1}});
         rig.up(1);
-        rig.meter.pressStart();
+        rig.start();
         rig.seconds(3599);
         QCOMPARE(rig.view.time, QStringLiteral("00時間59分59秒"));
         rig.seconds(1);
         QCOMPARE(rig.view.time, QStringLiteral("01時間00分00秒"));
-        QCOMPARE(rig.meter.hourcnt(), 1);
-        QCOMPARE(rig.meter.totalcost(), 60.0);
+        QCOMPARE(rig.meter.hours(), 1);
+        QCOMPARE(rig.meter.totalCost(), 60.0);
     }
 
     void aHundredHourMeeting()
@@ -98,10 +98,10 @@ private slots:
         Rig rig;
         rig.costs({{1, 1}});
         rig.up(1);
-        rig.meter.pressStart();
+        rig.start();
         rig.seconds(100 * 3600);
         QCOMPARE(rig.view.time, QStringLiteral("100時間00分00秒"));
-        QCOMPARE(rig.meter.totalcost(), 6000.0);
+        QCOMPARE(rig.meter.totalCost(), 6000.0);
         QCOMPARE(rig.meter.state(), RunState::Running);
     }
 
@@ -110,18 +110,18 @@ private slots:
         Rig rig;
         rig.costs({{1, 400000}});
         rig.up(1);
-        rig.meter.pressStart();
+        rig.start();
         rig.seconds(120);
         QCOMPARE(rig.view.cost, QStringLiteral("800,000円"));
         rig.seconds(60);
-        QCOMPARE(rig.meter.totalcost(), 999999.0);
+        QCOMPARE(rig.meter.totalCost(), 999999.0);
         QCOMPARE(rig.view.cost, QStringLiteral("999,999円"));
         QCOMPARE(rig.view.status1, QStringLiteral("　積　算　終　了"));
         QCOMPARE(rig.view.status2, QStringLiteral(" （申し訳ありません。これ以上の積算はできません。）"));
         QVERIFY(!rig.view.timer);
         QVERIFY(!rig.view.startEnabled);
         QCOMPARE(rig.view.caption, QStringLiteral("休憩/終了")); // unchanged
-        QCOMPARE(rig.meter.startcnt(), 0);
+        QCOMPARE(rig.meter.startPresses(), 0);
         QCOMPARE(rig.meter.state(), RunState::Capped);
         QCOMPARE(rig.view.time, QStringLiteral("00時間03分00秒"));
         rig.seconds(10);
@@ -131,7 +131,7 @@ private slots:
         // until its next completed minute caps it again.
         rig.up(2);
         QVERIFY(rig.view.startEnabled);
-        rig.meter.pressStart();
+        rig.start();
         QCOMPARE(rig.meter.state(), RunState::Running);
         rig.seconds(59);
         QCOMPARE(rig.view.time, QStringLiteral("00時間03分59秒"));
@@ -145,7 +145,7 @@ private slots:
         Rig rig;
         rig.costs({{1, 333333}});
         rig.up(1);
-        rig.meter.pressStart();
+        rig.start();
         rig.seconds(180);
         QCOMPARE(rig.view.cost, QStringLiteral("999,999円"));
         QCOMPARE(rig.meter.state(), RunState::Running);
@@ -159,7 +159,7 @@ private slots:
         rig.costs({{1, 5}, {2, -5}});
         rig.type(1, QString(400, u'1'));
         rig.type(2, QString(400, u'1'));
-        rig.meter.pressStart();
+        rig.start();
         rig.seconds(60);
         QCOMPARE(rig.meter.state(), RunState::Capped);
         QCOMPARE(rig.view.cost, QStringLiteral("999,999円"));
@@ -170,9 +170,9 @@ private slots:
         Rig rig;
         rig.costs({{3, 100}});
         rig.up(3);
-        rig.meter.pressStart();
+        rig.start();
         rig.seconds(70);
-        rig.meter.countDown(3);
+        rig.meter.countDown(Grade(3));
         QVERIFY(!rig.view.startEnabled); // at once, while running
         QCOMPARE(rig.meter.state(), RunState::Running);
         rig.seconds(1);
@@ -186,10 +186,10 @@ private slots:
         rig.up(3);
         QVERIFY(rig.view.startEnabled);
         QCOMPARE(rig.view.caption, QStringLiteral("再開"));
-        rig.meter.pressStart();
+        rig.start();
         rig.seconds(1);
         QCOMPARE(rig.view.time, QStringLiteral("00時間01分12秒"));
-        QCOMPARE(rig.meter.totalcost(), 100.0);
+        QCOMPARE(rig.meter.totalCost(), 100.0);
     }
 
     void theAutomaticPauseWaitsATickAtAWholeHour()
@@ -197,9 +197,9 @@ private slots:
         Rig rig;
         rig.costs({{3, 100}});
         rig.up(3);
-        rig.meter.pressStart();
+        rig.start();
         rig.seconds(3599);
-        rig.meter.countDown(3);
+        rig.meter.countDown(Grade(3));
         rig.seconds(1);
         QCOMPARE(rig.view.time, QStringLiteral("01時間00分00秒"));
         QCOMPARE(rig.meter.state(), RunState::Running);
@@ -216,16 +216,16 @@ private slots:
         rig.costs({{4, 10}});
         rig.up(4);
         QVERIFY(!rig.view.resetEnabled);
-        rig.meter.pressStart();
+        rig.start();
         QCOMPARE(rig.view.caption, QStringLiteral("休憩/終了"));
         QVERIFY(rig.view.timer);
         QVERIFY(rig.view.resetEnabled);
         QVERIFY(rig.view.displayEnabled);
         QVERIFY(rig.view.status1.isNull()); // starting writes no status
-        QCOMPARE(rig.view.tableReads, 1);
+        QCOMPARE(rig.tableReads, 1);
         rig.seconds(75);
 
-        rig.meter.pressStart();
+        rig.start();
         QCOMPARE(rig.meter.state(), RunState::Paused);
         QCOMPARE(rig.view.caption, QStringLiteral("再開"));
         QCOMPARE(rig.view.status1, QStringLiteral("　休憩中/終了。"));
@@ -234,14 +234,14 @@ private slots:
         rig.seconds(100);
         QCOMPARE(rig.view.time, QStringLiteral("00時間01分15秒"));
 
-        rig.meter.pressStart();
+        rig.start();
         QCOMPARE(rig.meter.state(), RunState::Running);
         QCOMPARE(rig.view.caption, QStringLiteral("休憩/終了"));
         QCOMPARE(rig.view.status1, QStringLiteral("　休憩中/終了。")); // until the next tick
         rig.seconds(1);
         QCOMPARE(rig.view.time, QStringLiteral("00時間01分16秒"));
         QCOMPARE(rig.view.status1, QStringLiteral("　積　算　中"));
-        QCOMPARE(rig.view.tableReads, 3);
+        QCOMPARE(rig.tableReads, 3);
     }
 
     void everyPressReadsTheCostTableAgain()
@@ -249,17 +249,17 @@ private slots:
         Rig rig;
         rig.costs({{1, 100}});
         rig.up(1);
-        rig.meter.pressStart();
+        rig.start();
         rig.seconds(30);
         // The cost is edited, then the meter is paused: the new cost counts
         // from the first minute completed after that press.
-        rig.view.fileTable->cost(1) = 200;
-        QCOMPARE(rig.meter.costTable().cost(1), 100);
-        rig.meter.pressStart();
-        QCOMPARE(rig.meter.costTable().cost(1), 200);
-        rig.meter.pressStart();
+        rig.fileTable->cost(Grade(1)) = 200;
+        QCOMPARE(rig.meter.costTable().cost(Grade(1)), 100);
+        rig.start();
+        QCOMPARE(rig.meter.costTable().cost(Grade(1)), 200);
+        rig.start();
         rig.seconds(30);
-        QCOMPARE(rig.meter.totalcost(), 200.0);
+        QCOMPARE(rig.meter.totalCost(), 200.0);
     }
 
     void aFailedReadKeepsTheCostsLastRead()
@@ -267,12 +267,12 @@ private slots:
         Rig rig;
         rig.costs({{1, 100}});
         rig.meter.costTable();
-        rig.view.fileTable.reset();
+        rig.fileTable.reset();
         rig.up(1);
-        rig.meter.pressStart();
-        QCOMPARE(rig.view.tableReads, 1);
+        rig.start();
+        QCOMPARE(rig.tableReads, 1);
         rig.seconds(60);
-        QCOMPARE(rig.meter.totalcost(), 100.0); // never silently 0
+        QCOMPARE(rig.meter.totalCost(), 100.0); // never silently 0
     }
 
     void resetWhileRunning()
@@ -280,7 +280,7 @@ private slots:
         Rig rig;
         rig.costs({{2, 100}});
         rig.up(2, 2);
-        rig.meter.pressStart();
+        rig.start();
         rig.meter.targetUp();
         rig.meter.selectAlert(true);
         rig.seconds(90);
@@ -304,15 +304,15 @@ private slots:
         QCOMPARE(rig.view.alertOffSelections, 1);
         QVERIFY(!rig.meter.alertOn());
         QCOMPARE(rig.view.alert, AlertColour::Default);
-        QCOMPARE(rig.meter.sub(2), 0.0);
+        QCOMPARE(rig.meter.subtotal(Grade(2)), 0.0);
         // ...but the tick's counters are zeroed by the next tick.
-        QCOMPARE(rig.meter.mincnt(), 1);
-        QCOMPARE(rig.meter.resetcnt(), 1);
+        QCOMPARE(rig.meter.minutes(), 1);
+        QCOMPARE(rig.meter.pendingResets(), 1);
         QVERIFY(rig.view.timer);
         rig.seconds(1);
-        QCOMPARE(rig.meter.totalcost(), 0.0);
-        QCOMPARE(rig.meter.mincnt(), 0);
-        QCOMPARE(rig.meter.resetcnt(), 0);
+        QCOMPARE(rig.meter.totalCost(), 0.0);
+        QCOMPARE(rig.meter.minutes(), 0);
+        QCOMPARE(rig.meter.pendingResets(), 0);
         QCOMPARE(rig.meter.state(), RunState::Idle);
         rig.seconds(100);
         QCOMPARE(rig.view.time, zeroTime);
@@ -323,19 +323,19 @@ private slots:
         Rig rig;
         rig.costs({{2, 100}});
         rig.up(2);
-        rig.meter.pressStart();
+        rig.start();
         rig.seconds(90);
-        rig.meter.pressStart();
+        rig.start();
         rig.meter.pressReset();
         QCOMPARE(rig.view.time, zeroTime);
         QVERIFY(!rig.view.timer); // Reset leaves the timer alone
         QCOMPARE(rig.meter.state(), RunState::Idle);
         rig.up(2);
-        rig.meter.pressStart();
+        rig.start();
         rig.seconds(1);
         QCOMPARE(rig.view.time, zeroTime);
         QCOMPARE(rig.view.cost, QStringLiteral("0円"));
-        QCOMPARE(rig.meter.totalcost(), 0.0);
+        QCOMPARE(rig.meter.totalCost(), 0.0);
         rig.seconds(1);
         QCOMPARE(rig.view.time, QStringLiteral("00時間00分01秒"));
         rig.seconds(59);
@@ -347,14 +347,14 @@ private slots:
         Rig rig;
         rig.costs({{2, 100}});
         rig.up(2);
-        rig.meter.pressStart();
+        rig.start();
         rig.seconds(61);
         rig.meter.pressReset();
         rig.meter.pressReset();
-        QCOMPARE(rig.meter.resetcnt(), 2);
+        QCOMPARE(rig.meter.pendingResets(), 2);
         rig.view.log.clear();
         rig.seconds(1);
-        QCOMPARE(rig.meter.resetcnt(), 0);
+        QCOMPARE(rig.meter.pendingResets(), 0);
         QCOMPARE(rig.view.log.count(QStringLiteral("cost 0円")), 1);
     }
 
@@ -362,7 +362,7 @@ private slots:
     {
         Rig rig;
         rig.up(1);
-        rig.meter.pressStart();
+        rig.start();
         rig.view.log.clear();
         rig.meter.pressReset();
         QCOMPARE(rig.view.alertOffSelections, 0);
@@ -396,14 +396,14 @@ private slots:
         Rig rig;
         rig.costs({{6, 100}});
         rig.type(6, typed);
-        QCOMPARE(q(rig.meter.countText(6)), box);
-        QCOMPARE(rig.meter.count(6).value(), value);
+        QCOMPARE(q(rig.meter.countText(Grade(6))), box);
+        QCOMPARE(rig.meter.count(Grade(6)).value(), value);
         QCOMPARE(rig.view.startEnabled, startEnabled);
         if (box != typed)
-            QCOMPARE(rig.view.boxes[5], box); // the rule's own replacement reached the box
+            QCOMPARE(rig.view.boxes[Grade(6)], box); // the rule's own replacement reached the box
         // What is charged is what the box shows.
         rig.meter.tick();
-        QCOMPARE(rig.meter.sub(6), value * 100);
+        QCOMPARE(rig.meter.subtotal(Grade(6)), value * 100);
     }
 
     void upAndDownFromATypedCount_data()
@@ -425,17 +425,17 @@ private slots:
         QFETCH(QString, box);
         Rig rig;
         rig.type(3, typed);
-        up ? rig.meter.countUp(3) : rig.meter.countDown(3);
-        QCOMPARE(rig.view.boxes[2], box);
-        QCOMPARE(q(rig.meter.countText(3)), box);
+        up ? rig.meter.countUp(Grade(3)) : rig.meter.countDown(Grade(3));
+        QCOMPARE(rig.view.boxes[Grade(3)], box);
+        QCOMPARE(q(rig.meter.countText(Grade(3))), box);
     }
 
     void downOnZeroKeepsZero()
     {
         Rig rig;
         rig.view.log.clear();
-        rig.meter.countDown(4);
-        QCOMPARE(q(rig.meter.countText(4)), QStringLiteral("0"));
+        rig.meter.countDown(Grade(4));
+        QCOMPARE(q(rig.meter.countText(Grade(4))), QStringLiteral("0"));
         QCOMPARE(rig.view.log, QStringList{"start off"}); // the box is not written
     }
 
@@ -454,9 +454,9 @@ private slots:
         QFETCH(bool, startEnabled);
         Rig rig;
         rig.type(grade, "99989");
-        rig.meter.countUp(grade);
-        QCOMPARE(rig.view.boxes[grade - 1], QStringLiteral("0"));
-        QCOMPARE(rig.meter.count(grade).value(), 0.0);
+        rig.meter.countUp(Grade(grade));
+        QCOMPARE(rig.view.boxes[Grade(grade)], QStringLiteral("0"));
+        QCOMPARE(rig.meter.count(Grade(grade)).value(), 0.0);
         QCOMPARE(rig.view.startEnabled, startEnabled);
     }
 
@@ -465,9 +465,9 @@ private slots:
         Rig rig;
         rig.up(2);
         rig.up(7);
-        rig.meter.countDown(2);
+        rig.meter.countDown(Grade(2));
         QVERIFY(rig.view.startEnabled);
-        rig.meter.countDown(7);
+        rig.meter.countDown(Grade(7));
         QVERIFY(!rig.view.startEnabled);
     }
 
@@ -488,16 +488,16 @@ private slots:
         Rig rig;
         rig.costs({{1, 600000}});
         rig.up(1, 2);
-        rig.meter.pressStart();
+        rig.start();
         rig.seconds(60);
         QCOMPARE(rig.meter.state(), RunState::Capped);
         QVERIFY(!rig.view.startEnabled);
         const QStringList words = action.split(' ');
         const int grade = words[1].toInt();
         if (words[0] == "up")
-            rig.meter.countUp(grade);
+            rig.meter.countUp(Grade(grade));
         else if (words[0] == "down")
-            rig.meter.countDown(grade);
+            rig.meter.countDown(Grade(grade));
         else
             rig.type(grade, words[2]);
         QCOMPARE(rig.view.startEnabled, startEnabled);
@@ -506,12 +506,12 @@ private slots:
     void gradeNineDownPassesAnUnsetCountThroughTheEmptyText()
     {
         Rig rig;
-        rig.meter.countDown(9);
+        rig.meter.countDown(Grade(9));
         QCOMPARE(rig.view.log.mid(0, 3), (QStringList{"box 9 \"\"", "box 9 \"0\"", "start off"}));
-        QCOMPARE(rig.meter.count(9).form(), HeldCount::Form::Number);
+        QCOMPARE(rig.meter.count(Grade(9)).form(), HeldCount::Form::Number);
         // Once set, the box already shows the count and nothing runs first.
         rig.view.log.clear();
-        rig.meter.countDown(9);
+        rig.meter.countDown(Grade(9));
         QCOMPARE(rig.view.log, QStringList{"start off"});
     }
 
@@ -576,7 +576,7 @@ private slots:
         rig.costs({{2, 100}});
         rig.up(2);
         rig.meter.targetUp(); // 15 minutes
-        rig.meter.pressStart();
+        rig.start();
         rig.seconds(60 * 5 + 30);
         QCOMPARE(rig.view.planned, QStringLiteral("1,500円")); // 500 so far + 10 × 100
         rig.up(2);
@@ -596,16 +596,16 @@ private slots:
         rig.costs({{2, 100}});
         rig.up(2);
         rig.meter.targetUp();
-        rig.meter.pressStart();
+        rig.start();
         rig.seconds(60);
         QCOMPARE(rig.view.planned, QStringLiteral("1,500円"));
-        rig.meter.pressStart();
+        rig.start();
         rig.meter.targetUp();
         QCOMPARE(rig.view.targetMinutes, QStringLiteral("30"));
         QCOMPARE(rig.view.targetTime, QStringLiteral("（目標時間 00時間30分）"));
         rig.seconds(5);
         QCOMPARE(rig.view.planned, QStringLiteral("1,500円"));
-        rig.meter.pressStart();
+        rig.start();
         rig.seconds(1);
         QCOMPARE(rig.view.planned, QStringLiteral("3,000円"));
     }
@@ -619,11 +619,11 @@ private slots:
             rig.meter.targetUp();
         rig.seconds(1);
         QCOMPARE(rig.view.planned, QStringLiteral("999,999円"));
-        QCOMPARE(rig.meter.ycos(), 1200000.0);
+        QCOMPARE(rig.meter.plannedCost(), 1200000.0);
         rig.up(1);
         rig.seconds(1);
         QCOMPARE(rig.view.planned, QStringLiteral("999,999円"));
-        QCOMPARE(rig.meter.ycos(), 2400000.0);
+        QCOMPARE(rig.meter.plannedCost(), 2400000.0);
     }
 
     void withoutATargetThePlannedCostIsZero()
@@ -657,7 +657,7 @@ private slots:
         for (int i = 0; i < 4; ++i)
             rig.meter.targetUp();
         rig.meter.selectAlert(true);
-        rig.meter.pressStart();
+        rig.start();
         rig.seconds(57 * 60 - 1);
         QCOMPARE(rig.view.time, QStringLiteral("00時間56分59秒"));
         QCOMPARE(rig.view.alert, AlertColour::Default);
@@ -683,7 +683,7 @@ private slots:
         rig.up(1);
         for (int i = 0; i < 4; ++i)
             rig.meter.targetUp();
-        rig.meter.pressStart();
+        rig.start();
         rig.seconds(58 * 60 - 1);
         QCOMPARE(rig.view.time, QStringLiteral("00時間57分59秒"));
         rig.meter.selectAlert(true);
@@ -701,7 +701,7 @@ private slots:
         rig.costs({{1, 1}});
         rig.up(1);
         rig.meter.selectAlert(true);
-        rig.meter.pressStart();
+        rig.start();
         rig.view.log.clear();
         rig.seconds(600);
         QVERIFY(!rig.view.log.join('\n').contains("alert"));
@@ -715,14 +715,14 @@ private slots:
         rig.costs({{2, 100}, {5, 250}});
         rig.up(2, 3);
         rig.up(5);
-        rig.meter.pressStart();
+        rig.start();
         QCOMPARE(rig.view.displayShown, 1);
         QCOMPARE(rig.view.caption, QStringLiteral("休憩/終了"));
         rig.seconds(60);
         QCOMPARE(rig.view.cost, QStringLiteral("550"));
         rig.seconds(1);
         QCOMPARE(rig.view.status1, QStringLiteral("　積　算　中"));
-        rig.meter.pressStart();
+        rig.start();
         QCOMPARE(rig.view.displayShown, 2);
         QCOMPARE(rig.view.caption, QStringLiteral("再　　開"));
         QCOMPARE(rig.view.status1, QStringLiteral("　休憩中/終了。"));
@@ -735,11 +735,11 @@ private slots:
         QVERIFY(rig.view.planned.isNull());
 
         rig.up(1);
-        rig.meter.pressStart();
+        rig.start();
         rig.seconds(1);
         QCOMPARE(rig.view.cost, QStringLiteral("0"));
         rig.seconds(1);
-        rig.meter.countDown(1);
+        rig.meter.countDown(Grade(1));
         rig.seconds(1);
         QCOMPARE(rig.meter.state(), RunState::AutoPaused);
         QCOMPARE(rig.view.caption, QStringLiteral("再　　開"));
@@ -751,7 +751,7 @@ private slots:
         Rig rig(miniEdition);
         rig.costs({{1, 600000}});
         rig.up(1, 2);
-        rig.meter.pressStart();
+        rig.start();
         rig.seconds(60);
         QCOMPARE(rig.view.cost, QStringLiteral("999,999"));
         QCOMPARE(rig.view.status1, QStringLiteral("　積　算　終　了"));

@@ -40,87 +40,87 @@ private slots:
 
     void bothWindowsStayOnTop()
     {
-        mini::MiniBar form12;
-        form12.show();
-        QCOMPARE(form12.geometry(), QRect(4, 22, 920, 55));
-        QVERIFY(form12.windowFlags() & Qt::WindowStaysOnTopHint);
-        QVERIFY(!(form12.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        QCOMPARE(form12.windowFlags() & Qt::WindowType_Mask, Qt::Window); // it has a taskbar entry
-        QVERIFY(!form12.priceWindow());
-        form12.fireTimer();
-        mini::PriceWindow* form5 = form12.priceWindow();
-        QVERIFY(form5);
-        QVERIFY(!form5->isVisible()); // created hidden, already in the topmost band
-        QVERIFY(form5->windowFlags() & Qt::WindowStaysOnTopHint);
-        QCOMPARE(form5->windowFlags() & Qt::WindowType_Mask, Qt::Tool); // no taskbar entry
-        QVERIFY(!(form5->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        QCOMPARE(form5->geometry(), QRect(942, 22, 331, 33));
-        QCOMPARE(form5->palette().color(QPalette::Window), QColor(Qt::white));
+        mini::MiniBar bar(home_.files());
+        bar.show();
+        QCOMPARE(bar.geometry(), QRect(4, 22, 920, 55));
+        QVERIFY(bar.windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(!(bar.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(bar.windowFlags() & Qt::WindowType_Mask, Qt::Window); // it has a taskbar entry
+        QVERIFY(!bar.priceWindow());
+        bar.fireTimer();
+        mini::PriceWindow* priceWindow = bar.priceWindow();
+        QVERIFY(priceWindow);
+        QVERIFY(!priceWindow->isVisible()); // created hidden, already in the topmost band
+        QVERIFY(priceWindow->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(priceWindow->windowFlags() & Qt::WindowType_Mask, Qt::Tool); // no taskbar entry
+        QVERIFY(!(priceWindow->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(priceWindow->geometry(), QRect(942, 22, 331, 33));
+        QCOMPARE(priceWindow->palette().color(QPalette::Window), QColor(Qt::white));
     }
 
     void minimiseLeavesThePriceWindowAndTheMeter()
     {
-        mini::MiniBar form12;
-        form12.show();
-        child(form12, "g3com")->click();
-        child(form12, "Command3")->click();
-        QVERIFY(form12.priceWindow()->isVisible());
-        child(form12, "Command4")->click();
-        QVERIFY(form12.isMinimized());
-        QVERIFY(form12.priceWindow()->isVisible());
-        QVERIFY(form12.findChild<QTimer*>(QStringLiteral("Timer2"))->isActive());
+        mini::MiniBar bar(home_.files());
+        bar.show();
+        child(bar, "g3com")->click();
+        child(bar, "Command3")->click();
+        QVERIFY(bar.priceWindow()->isVisible());
+        child(bar, "Command4")->click();
+        QVERIFY(bar.isMinimized());
+        QVERIFY(bar.priceWindow()->isVisible());
+        QVERIFY(bar.findChild<QTimer*>(QStringLiteral("Timer2"))->isActive());
         for (int i = 0; i < 60; ++i)
-            form12.fireTimer();
-        QCOMPARE(form12.priceWindow()->label3()->text(), QStringLiteral("65"));
+            bar.fireTimer();
+        QCOMPARE(bar.priceWindow()->amountLabel()->text(), QStringLiteral("65"));
     }
 
     void closingTheBarEndsTheProgram()
     {
-        mini::MiniBar form12;
-        form12.show();
-        child(form12, "Command5")->click();
-        QVERIFY(form12.priceWindow()->isVisible());
-        QSignalSpy ended(&form12, &ui::MeterWindow::ended);
-        form12.close();
+        mini::MiniBar bar(home_.files());
+        bar.show();
+        child(bar, "Command5")->click();
+        QVERIFY(bar.priceWindow()->isVisible());
+        QSignalSpy ended(&bar, &shell::MeterWindow::ended);
+        bar.close();
         QCOMPARE(ended.count(), 1);
-        QVERIFY(!form12.priceWindow()->isVisible());
+        QVERIFY(!bar.priceWindow()->isVisible());
     }
 
     void aSaveInOneProgramIsChargedByTheOtherAfterItsNextStart()
     {
         // The two programs share nothing but the file.
-        QVERIFY(costtable::installDefaultAccessCode(costtable::accessCodePath()));
-        full::MainWindow form1;
-        mini::MiniBar form12;
-        form1.show();
-        form12.show();
-        child(form12, "g9com")->click();
-        child(form12, "Command3")->click();
+        QVERIFY(home_.files().accessCode.installDefault().ok());
+        full::MainWindow mainWindow(home_.files());
+        mini::MiniBar bar(home_.files());
+        mainWindow.show();
+        bar.show();
+        child(bar, "g9com")->click();
+        child(bar, "Command3")->click();
         for (int i = 0; i < 60; ++i)
-            form12.fireTimer();
-        QCOMPARE(form12.priceWindow()->label3()->text(), QStringLiteral("200"));
+            bar.fireTimer();
+        QCOMPARE(bar.priceWindow()->amountLabel()->text(), QStringLiteral("200"));
 
-        form1.gate().openPasswordDialog();
-        costtable::PasswordDialog* form3 = form1.gate().passwordDialog();
+        mainWindow.gate().openPasswordDialog();
+        costtable::PasswordDialog* form3 = mainWindow.gate().passwordDialog();
         QTest::keyClicks(form3->codeBox(), "tomle");
         QTest::mouseClick(child(*form3, "Command1"), Qt::LeftButton);
-        costtable::CostTableEditor* form4 = form1.gate().editor();
-        form4->titleBox(9)->setText(QStringLiteral("社長"));
-        form4->costBox(9)->setText(QStringLiteral("1000"));
-        QVERIFY(form4->save());
+        costtable::CostTableEditor* editor = mainWindow.gate().editor();
+        editor->titleBox(meter::Grade(9))->setText(QStringLiteral("社長"));
+        editor->costBox(meter::Grade(9))->setText(QStringLiteral("1000"));
+        QVERIFY(editor->save());
 
         // The other program keeps its titles and its costs...
-        QCOMPARE(child<QLabel>(form12, "g9ylab")->text(), QStringLiteral("役員"));
+        QCOMPARE(child<QLabel>(bar, "g9ylab")->text(), QStringLiteral("役員"));
         for (int i = 0; i < 60; ++i)
-            form12.fireTimer();
-        QCOMPARE(form12.priceWindow()->label3()->text(), QStringLiteral("400"));
+            bar.fireTimer();
+        QCOMPARE(bar.priceWindow()->amountLabel()->text(), QStringLiteral("400"));
         // ...until its next press of Command3, a pause included.
-        child(form12, "Command3")->click();
-        child(form12, "Command3")->click();
+        child(bar, "Command3")->click();
+        child(bar, "Command3")->click();
         for (int i = 0; i < 60; ++i)
-            form12.fireTimer();
-        QCOMPARE(form12.priceWindow()->label3()->text(), QStringLiteral("1,400"));
-        QCOMPARE(child<QLabel>(form12, "g9ylab")->text(), QStringLiteral("役員")); // titles at its next start-up
+            bar.fireTimer();
+        QCOMPARE(bar.priceWindow()->amountLabel()->text(), QStringLiteral("1,400"));
+        QCOMPARE(child<QLabel>(bar, "g9ylab")->text(), QStringLiteral("役員")); // titles at its next start-up
     }
 };
 

@@ -20,8 +20,7 @@ struct SilentView final : meter::MeterView {
     void enableStart(bool) override {}
     void enableReset(bool) override {}
     void runTimer(bool) override {}
-    void showCountText(int, std::u16string_view) override {}
-    std::optional<meter::CostTable> readCostTable() override { return std::nullopt; }
+    void showCountText(meter::Grade, std::u16string_view) override {}
 };
 
 } // namespace
@@ -29,13 +28,15 @@ struct SilentView final : meter::MeterView {
 class BenchTick : public QObject {
     Q_OBJECT
     QTemporaryDir home_;
+    // The files in a home folder of the benchmark's own.
+    costtable::Files files() const
+    {
+        return {costtable::CostTableFile(home_.filePath(QStringLiteral("miltoa/dmr.txt"))),
+                costtable::AccessCodeSetting(home_.filePath(QStringLiteral("miltoa/access-code")))};
+    }
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("XDG_DATA_HOME", home_.path().toLocal8Bit());
-        ui::setUpApplication(*qApp);
-    }
+    void initTestCase() { ui::setUpApplication(*qApp); }
 
     void engineTick()
     {
@@ -44,10 +45,10 @@ private slots:
         meter::CostTable table;
         table.costs.fill(1);
         meter.setCostTable(table);
-        for (int grade = 1; grade <= 9; ++grade)
+        for (meter::Grade grade : meter::Grade::ascending())
             meter.countUp(grade);
         meter.targetUp();
-        meter.pressStart();
+        meter.pressStart(table);
         QBENCHMARK {
             meter.tick();
         }
@@ -55,39 +56,39 @@ private slots:
 
     void windowTick()
     {
-        full::MainWindow form1(ui::TimerMode::Manual);
-        form1.show();
+        full::MainWindow mainWindow(files(), shell::TimerMode::Manual);
+        mainWindow.show();
         for (const char* up : {"g1com", "g5Com", "g9com"})
-            form1.findChild<QPushButton*>(QString::fromLatin1(up))->click();
-        form1.findChild<QPushButton*>(QStringLiteral("mokuupcom"))->click();
-        form1.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
-        form1.findChild<QPushButton*>(QStringLiteral("bigcom"))->click(); // the large display shown
+            mainWindow.findChild<QPushButton*>(QString::fromLatin1(up))->click();
+        mainWindow.findChild<QPushButton*>(QStringLiteral("mokuupcom"))->click();
+        mainWindow.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+        mainWindow.findChild<QPushButton*>(QStringLiteral("bigcom"))->click(); // the large display shown
         QBENCHMARK {
-            form1.fireTimer();
+            mainWindow.fireTimer();
         }
     }
 
     void miniWindowTick()
     {
-        mini::MiniBar form12(ui::TimerMode::Manual);
-        form12.show();
+        mini::MiniBar bar(files(), shell::TimerMode::Manual);
+        bar.show();
         for (const char* up : {"g1com", "g5Com", "g9com"})
-            form12.findChild<QPushButton*>(QString::fromLatin1(up))->click();
-        form12.findChild<QPushButton*>(QStringLiteral("Command3"))->click(); // brings up the price window
+            bar.findChild<QPushButton*>(QString::fromLatin1(up))->click();
+        bar.findChild<QPushButton*>(QStringLiteral("Command3"))->click(); // brings up the price window
         QBENCHMARK {
-            form12.fireTimer();
+            bar.fireTimer();
         }
     }
 
     void windowTickAndRepaint()
     {
-        full::MainWindow form1(ui::TimerMode::Manual);
-        form1.show();
-        form1.findChild<QPushButton*>(QStringLiteral("g1com"))->click();
-        form1.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
-        QVERIFY(QTest::qWaitForWindowExposed(&form1));
+        full::MainWindow mainWindow(files(), shell::TimerMode::Manual);
+        mainWindow.show();
+        mainWindow.findChild<QPushButton*>(QStringLiteral("g1com"))->click();
+        mainWindow.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
         QBENCHMARK {
-            form1.fireTimer();
+            mainWindow.fireTimer();
             // Draws what the tick changed, as the event loop does after it.
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();

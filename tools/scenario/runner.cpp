@@ -18,9 +18,9 @@ namespace {
 template <typename MainWindow>
 class EditionProgram final : public Program {
 public:
-    EditionProgram() : main_(new MainWindow(ui::TimerMode::Manual))
+    EditionProgram() : main_(new MainWindow(costtable::Files::standard(), shell::TimerMode::Manual))
     {
-        QObject::connect(main_, &ui::MeterWindow::ended, [this] { ended_ = true; });
+        QObject::connect(main_, &shell::MeterWindow::ended, [this] { ended_ = true; });
         main_->show();
         main_->activateWindow();
     }

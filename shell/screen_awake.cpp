@@ -1,4 +1,4 @@
-#include "ui/screen_awake.h"
+#include "shell/screen_awake.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -6,7 +6,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
-namespace ui {
+namespace shell {
 
 namespace {
 
@@ -69,4 +69,4 @@ void ScreenAwake::release()
     QDBusConnection::sessionBus().call(call, QDBus::NoBlock);
 }
 
-} // namespace ui
+} // namespace shell

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace ui {
+namespace shell {
 
 // Keeps the screen awake while a meeting is metered: a projector that goes
 // dark in the middle of a meeting is the last thing the chair needs. Asks
@@ -32,4 +32,4 @@ private:
     std::optional<quint32> cookie_;
 };
 
-} // namespace ui
+} // namespace shell

@@ -1,4 +1,4 @@
-#include "ui/notice.h"
+#include "shell/notice.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -8,7 +8,7 @@
 
 #include "ui/placement.h"
 
-namespace ui {
+namespace shell {
 
 namespace {
 
@@ -57,7 +57,7 @@ void showNotice(QWidget* window, const QString& title, const QString& text)
         // Above a window that keeps itself above the others (the mini bar).
         if (window->windowFlags() & Qt::WindowStaysOnTopHint)
             box->setWindowFlag(Qt::WindowStaysOnTopHint);
-        keepOnScreen(box, window, std::nullopt);
+        ui::keepOnScreen(box, window, std::nullopt);
     } else {
         box->setWindowTitle(title);
         box->setText(text);
@@ -71,4 +71,4 @@ void showNotice(QWidget* window, const QString& title, const QString& text)
     box->raise();
 }
 
-} // namespace ui
+} // namespace shell

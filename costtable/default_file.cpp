@@ -1,0 +1,43 @@
+#include "costtable/default_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace costtable {
+
+Result<Install> installDefaultFile(const QString& path, const QByteArray& bytes, const QString& whatFor)
+{
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink())
+        return Install::AlreadyThere;
+
+    auto fail = [&](const QString& detail) {
+        return Problem{ErrorKind::CannotWrite, std::nullopt,
+                       QStringLiteral("%1「%2」として置けません。%3").arg(whatFor, QDir::toNativeSeparators(path), detail)};
+    };
+    if (bytes.isEmpty())
+        return fail(QStringLiteral("プログラムに既定の内容が入っていません。"));
+
+    const QString folder = info.absolutePath();
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("フォルダー「%1」を作れません。").arg(QDir::toNativeSeparators(folder)));
+
+    // Written beside the path (readable by its owner alone), then renamed into
+    // place. The rename refuses to replace a file, so one that appears
+    // meanwhile is kept, and a half-written default never stands at the path.
+    QTemporaryFile temporary(folder + u'/' + info.fileName() + QStringLiteral(".XXXXXX"));
+    if (!temporary.open())
+        return fail(QStringLiteral("一時ファイルを作れません（%1）。").arg(temporary.errorString()));
+    if (temporary.write(bytes) != bytes.size() || !temporary.flush())
+        return fail(QStringLiteral("書き込みに失敗しました（%1）。").arg(temporary.errorString()));
+    if (!temporary.rename(path)) {
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            return Install::AlreadyThere; // another process put something there first
+        return fail(QStringLiteral("ファイルを置けません（%1）。").arg(temporary.errorString()));
+    }
+    temporary.setAutoRemove(false);
+    return Install::PutInPlace;
+}
+
+} // namespace costtable

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "costtable/access_code.h"
+#include "costtable/cost_table_file.h"
+
+namespace costtable {
+
+// The two files a program works with: the cost table and the access code
+// setting. Made once when the program starts and handed to its windows.
+struct Files {
+    CostTableFile costTable;
+    AccessCodeSetting accessCode;
+
+    // Where the programs keep them for the user who runs them.
+    static Files standard()
+    {
+        return {CostTableFile(CostTableFile::standardPath()), AccessCodeSetting(AccessCodeSetting::standardPath())};
+    }
+};
+
+} // namespace costtable
