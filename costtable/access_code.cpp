@@ -4,11 +4,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
+
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
 
 #include <sodium.h>
 
-#include <cstring>
+#include "costtable/file_access.h"
+#include "costtable/secret.h"
+#include "costtable/xdg.h"
 
 namespace costtable {
 
@@ -19,28 +25,36 @@ bool sodiumReady() { return sodium_init() >= 0; }
 // A setting is one hash string; anything longer is not one of ours.
 constexpr qint64 maxSettingBytes = 1024;
 
+// The cost of the hash the program writes: about 70 ms and 64 MiB. A setting
+// with any other cost is not taken (a hand-made one could freeze the check,
+// or make the code easy to guess).
+constexpr unsigned long long opsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+constexpr std::size_t memLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+
 Problem cannotWrite(const QString& message) { return {ErrorKind::CannotWrite, std::nullopt, message}; }
 
-Result<void> writeWhole(const QString& path, const QByteArray& bytes)
+Problem badSetting(const QString& path, const QString& detail)
 {
-    if (!QDir().mkpath(QFileInfo(path).path()))
-        return cannotWrite(QStringLiteral("フォルダー「%1」を作れません。").arg(QFileInfo(path).path()));
-    QSaveFile file(path);
-    // Unbuffered: a full disk shows at the write, before commit() renames.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
-        || !file.commit())
-        return cannotWrite(QStringLiteral("「%1」に書き込めません（%2）。").arg(path, file.errorString()));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return {};
+    return {ErrorKind::BadSetting, std::nullopt,
+            QStringLiteral("アクセスコードの設定「%1」を読み込めません。%2").arg(QDir::toNativeSeparators(path), detail)};
+}
+
+// "$argon2id$v=19$m=65536,t=2,p=1$" + 16 bytes of salt and 32 of hash in
+// unpadded base64: the form the program writes, with its own cost.
+bool isOurHash(const QByteArray& setting)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^\\$argon2id\\$v=19\\$m=(\\d+),t=(\\d+),p=1\\$[A-Za-z0-9+/]{22}\\$[A-Za-z0-9+/]{43}$"));
+    const QRegularExpressionMatch match = form.match(QString::fromLatin1(setting));
+    if (!match.hasMatch())
+        return false;
+    return match.captured(1) == QString::number(memLimit / 1024) && match.captured(2) == QString::number(opsLimit)
+           && crypto_pwhash_str_needs_rehash(setting.constData(), opsLimit, memLimit) == 0;
 }
 
 } // namespace
 
-QString AccessCodeSetting::standardPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/miltoa/access-code");
-}
+QString AccessCodeSetting::standardPath() { return configHome() + QStringLiteral("/miltoa/access-code"); }
 
 QByteArray defaultAccessCodeSetting()
 {
@@ -57,33 +71,60 @@ Result<Install> AccessCodeSetting::installDefault() const
 
 Result<AccessCheck> AccessCodeSetting::check(const QString& typed) const
 {
-    const Problem unreadable{ErrorKind::BadSetting, std::nullopt,
-                             QStringLiteral("アクセスコードの設定「%1」を読み込めません。").arg(path_)};
-    QFile file(path_);
-    if (!sodiumReady() || !file.open(QIODevice::ReadOnly))
-        return unreadable;
-    const QByteArray setting = file.read(maxSettingBytes).trimmed();
-    if (setting.isEmpty() || setting.size() >= crypto_pwhash_STRBYTES)
-        return unreadable;
-    const QByteArray code = typed.toUtf8();
-    // The library wants a terminated string of at most crypto_pwhash_STRBYTES.
-    char hash[crypto_pwhash_STRBYTES] = {};
-    std::memcpy(hash, setting.constData(), std::size_t(setting.size()));
-    return crypto_pwhash_str_verify(hash, code.constData(), std::size_t(code.size())) == 0 ? AccessCheck::Right
-                                                                                          : AccessCheck::Wrong;
+    if (!sodiumReady())
+        return badSetting(path_, QStringLiteral("暗号ライブラリを初期化できません。"));
+    const Result<FileBytes> file = readRegularFile(path_, maxSettingBytes);
+    if (!file.ok())
+        return badSetting(path_, file.problem().message);
+    // A setting that someone else could have written is no guard at all.
+    const QString unprotected = unprotectedBecause(path_, file.value().owner, file.value().mode);
+    if (!unprotected.isEmpty())
+        return badSetting(path_, unprotected);
+    const QByteArray setting = file.value().bytes.trimmed();
+    if (file.value().truncated || !isOurHash(setting))
+        return badSetting(path_, QStringLiteral("このプログラムが書いた形ではないか、壊れています。"
+                                                "miltoa-access-code で新しいアクセスコードを設定してください。"));
+    QByteArray code = typed.toUtf8();
+    const bool right = crypto_pwhash_str_verify(setting.constData(), code.constData(), std::size_t(code.size())) == 0;
+    wipe(code);
+    return right ? AccessCheck::Right : AccessCheck::Wrong;
 }
 
-Result<void> AccessCodeSetting::set(const QString& code) const
+Result<void> AccessCodeSetting::set(const QString& code, Readers readers) const
 {
     if (!sodiumReady())
         return cannotWrite(QStringLiteral("暗号ライブラリを初期化できません。"));
-    const QByteArray bytes = code.toUtf8();
+    QByteArray bytes = code.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, bytes.constData(), std::size_t(bytes.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
-        != 0)
+    const bool hashed =
+        crypto_pwhash_str(hash, bytes.constData(), std::size_t(bytes.size()), opsLimit, memLimit) == 0;
+    wipe(bytes);
+    if (!hashed)
         return cannotWrite(QStringLiteral("アクセスコードを暗号化できません（メモリー不足）。"));
-    return writeWhole(path_, QByteArray(hash) + '\n');
+
+    const QString shown = QDir::toNativeSeparators(path_);
+    const Result<void> target = checkSaveTarget(path_);
+    if (!target.ok())
+        return cannotWrite(QStringLiteral("「%1」に書き込めません。%2").arg(shown, target.problem().message));
+    const Result<void> folder = makeFolders(QFileInfo(path_).absolutePath());
+    if (!folder.ok())
+        return folder.problem();
+    QSaveFile file(path_);
+    const QByteArray line = QByteArray(hash) + '\n';
+    // Its permissions are set before it is written, whatever the umask: the
+    // file takes its name only when it is whole. Unbuffered: a full disk
+    // shows at the write, before commit() renames.
+    QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (readers == Readers::Everyone)
+        permissions |= QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !file.setPermissions(permissions)
+        || file.write(line) != line.size() || !file.commit()) {
+        const int error = errno;
+        return cannotWrite(QStringLiteral("「%1」に書き込めません（%2）。")
+                               .arg(shown, error ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString()));
+    }
+    return {};
 }
 
 } // namespace costtable

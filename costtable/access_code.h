@@ -31,8 +31,11 @@ public:
     Result<Install> installDefault() const;
     // Compares a typed code with the setting, exactly (case and blanks count).
     Result<AccessCheck> check(const QString& typed) const;
-    // Stores a new code (hashed), whole or not at all, readable by its owner alone.
-    Result<void> set(const QString& code) const;
+    // Who may read the stored hash: its owner (a user's own setting), or
+    // everyone (the office's, which every user's first start copies).
+    enum class Readers { Owner, Everyone };
+    // Stores a new code (hashed), whole or not at all.
+    Result<void> set(const QString& code, Readers readers = Readers::Owner) const;
 
 private:
     QString path_;

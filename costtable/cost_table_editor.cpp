@@ -57,9 +57,11 @@ CostTableEditor::CostTableEditor(QPoint place, QWidget* mainWindow, CostTableFil
         QWidget* titleParent = n == 9 ? static_cast<QWidget*>(this) : frame;
         const QRect titleBox = n == 9 ? QRect(240 + 960, top + 240, 1575, 375) : QRect(960, 240, 1575, 375);
         titles_[grade] = ui::textBox(titleParent, names::titleBox(grade), titleBox, {}, boxFont);
+        titles_[grade]->setMaxLength(maxTitleLength);
         ui::setBackground(titles_[grade], QColor(0xFF, 0xFF, 0x80));
         costs_[grade] = ui::textBox(frame, names::costBox(grade), {3840, 240, 855, 375},
                                     QStringLiteral("0"), boxFont, Qt::AlignRight);
+        costs_[grade]->setMaxLength(maxCostLength);
         ui::setBackground(costs_[grade], QColor(0x80, 0xFF, 0xFF));
         titles_[grade]->setAccessibleName(QStringLiteral("%1 の役職名").arg(gradeName(grade)));
         costs_[grade]->setAccessibleName(QStringLiteral("%1 の1分当たりの人件費").arg(gradeName(grade)));
@@ -89,6 +91,7 @@ CostTableEditor::CostTableEditor(QPoint place, QWidget* mainWindow, CostTableFil
 
 void CostTableEditor::load()
 {
+    seen_ = file_.bytesNow();
     const Result<meter::CostTable> read = file_.read();
     if (read.ok())
         copy_ = read.value();
@@ -149,6 +152,17 @@ bool CostTableEditor::save()
             return false;
         }
         table.cost(grade) = cost.value;
+    }
+
+    // Another editor (the other program's, say) saved since this one read
+    // the file: that save is not undone without a word. The next Ｏ　Ｋ saves
+    // over the version seen now. A file that is gone has nothing to lose.
+    const std::optional<QByteArray> now = file_.bytesNow();
+    if (now && now != seen_) {
+        seen_ = now;
+        showProblem(QStringLiteral("コスト表ファイルは、この画面を開いた後にほかで変更されました。"
+                                   "この内容で上書きするには、もう一度Ｏ　Ｋを押してください。"));
+        return false;
     }
 
     // The file is replaced whole or not at all: a refused title or a failed

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPoint>
+
+#include <optional>
 
 #include "costtable/cost_table_file.h"
 #include "meter/cost_table.h"
@@ -19,6 +22,10 @@ class CostTableEditor : public ui::DiscardedOnClose {
 public:
     // Its name (objectName), as the scenario runner knows it.
     static const QString name;
+    // The most a box takes: a table of titles this long is far within what
+    // the reader takes.
+    static constexpr int maxTitleLength = 255;
+    static constexpr int maxCostLength = 32;
 
     // place: the window's top-left corner on the screen, in twips.
     CostTableEditor(QPoint place, QWidget* mainWindow, CostTableFile file);
@@ -45,7 +52,8 @@ private:
     CostTableFile file_;
     meter::PerGrade<QLineEdit*> titles_;
     meter::PerGrade<QLineEdit*> costs_;
-    meter::CostTable copy_; // the editor's own copy of the table
+    meter::CostTable copy_;           // the editor's own copy of the table
+    std::optional<QByteArray> seen_; // the file's bytes as this editor last saw them
     QLabel* note_ = nullptr;
     QLabel* problem_ = nullptr;
     bool shownOnce_ = false;

@@ -1,12 +1,14 @@
 #include "costtable/cost_table_file.h"
 
 #include "costtable/cp932.h"
+#include "costtable/file_access.h"
+#include "costtable/xdg.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
+#include <sys/stat.h>
 
 #include <charconv>
 #include <cstdint>
@@ -151,9 +153,64 @@ CostParse parseCost(const Item& item, std::int32_t* value)
     return CostParse::Ok;
 }
 
+// A table saved as UTF-8 by a hand or a tool: its bytes are all valid UTF-8
+// and, read so, hold a kana or a kanji. A table in code page 932 reads so
+// only where a kanji stands right before half-width katakana and every other
+// byte happens to form UTF-8 too; half-width katakana alone (ﾃｨ is C3 A8,
+// UTF-8 for è) never give a kana or kanji.
+bool savedAsUtf8(std::string_view data)
+{
+    bool japanese = false;
+    std::size_t i = 0;
+    while (i < data.size()) {
+        const auto b = static_cast<unsigned char>(data[i]);
+        char32_t c = 0;
+        std::size_t length = 1;
+        if (b < 0x80) {
+            c = b;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            c = b & 0x1F;
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            c = b & 0x0F;
+            length = 3;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            c = b & 0x07;
+            length = 4;
+        } else {
+            return false;
+        }
+        if (i + length > data.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto t = static_cast<unsigned char>(data[i + k]);
+            if ((t & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (t & 0x3F);
+        }
+        // No over-long forms, no surrogates, nothing past U+10FFFF.
+        if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF))
+            || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        japanese = japanese || (c >= 0x3040 && c <= 0x30FF)  // hiragana, katakana
+                   || (c >= 0x31F0 && c <= 0x31FF)            // katakana extensions
+                   || (c >= 0xFF66 && c <= 0xFF9F)            // half-width katakana
+                   || (c >= 0x3400 && c <= 0x4DBF)            // kanji, extension A
+                   || (c >= 0x4E00 && c <= 0x9FFF)            // kanji
+                   || (c >= 0xF900 && c <= 0xFAFF);           // compatibility kanji
+        i += length;
+    }
+    return japanese;
+}
+
 // truncated: data holds only the first kMaxReadBytes of a larger file.
 Result<meter::CostTable> parseItems(std::string_view data, bool truncated, const QString& path)
 {
+    if (savedAsUtf8(data))
+        return readError(ErrorKind::WrongEncoding, std::nullopt, path,
+                         QStringLiteral("UTF-8 で保存されています。コードページ 932（シフト JIS）で保存し直してください"
+                                        "（iconv -f UTF-8 -t CP932 でも変換できます）。"));
+
     std::vector<Item> items = splitItems(data);
     // A bare last item that ran into the cut may be incomplete.
     if (truncated && !items.empty() && items.back().endsAtEnd)
@@ -212,7 +269,7 @@ QString CostTableFile::standardPath()
 #ifdef Q_OS_WIN
     return QString::fromUtf16(u"c:\\program files\\\u30DF\u30EB\u30C8\u30A2\\dmr.txt");
 #else
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/miltoa/dmr.txt");
+    return dataHome() + QStringLiteral("/miltoa/dmr.txt");
 #endif
 }
 
@@ -223,25 +280,30 @@ Result<meter::CostTable> parseCostTable(QByteArrayView bytes, const QString& pat
 
 Result<meter::CostTable> CostTableFile::read() const
 {
-    const QFileInfo info(path_);
-    if (!info.exists())
-        return readError(ErrorKind::CannotOpen, std::nullopt, path_, QStringLiteral("ファイルがありません。"));
-    if (info.isDir())
-        return readError(ErrorKind::CannotOpen, std::nullopt, path_, QStringLiteral("ファイルではなくフォルダーです。"));
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly))
-        return readError(ErrorKind::CannotOpen, std::nullopt, path_,
-                         QStringLiteral("ファイルを開けません（%1）。").arg(file.errorString()));
-    // One byte more than the limit tells whether the file goes on past it.
-    QByteArray data = file.read(kMaxReadBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return readError(ErrorKind::CannotOpen, std::nullopt, path_,
-                         QStringLiteral("ファイルを読み込めません（%1）。").arg(file.errorString()));
-    file.close();
-    const bool truncated = data.size() > kMaxReadBytes;
-    if (truncated)
-        data.truncate(kMaxReadBytes);
-    return parseItems(std::string_view(data.constData(), std::size_t(data.size())), truncated, path_);
+    const Result<FileBytes> file = readRegularFile(path_, kMaxReadBytes);
+    if (!file.ok())
+        return readError(ErrorKind::CannotOpen, std::nullopt, path_, file.problem().message);
+    const QByteArray& data = file.value().bytes;
+    return parseItems(std::string_view(data.constData(), std::size_t(data.size())), file.value().truncated, path_);
+}
+
+std::optional<QByteArray> CostTableFile::bytesNow() const
+{
+    const Result<FileBytes> file = readRegularFile(path_, kMaxReadBytes);
+    if (!file.ok())
+        return std::nullopt;
+    return file.value().bytes;
+}
+
+QString CostTableFile::unprotected() const
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path_).constData(), &info) != 0)
+        return {};
+    const QString because = unprotectedBecause(path_, info.st_uid, info.st_mode);
+    if (because.isEmpty())
+        return {};
+    return QStringLiteral("コスト表ファイルを読み込みましたが、ほかの人が書き換えられるかもしれません。%1").arg(because);
 }
 
 Result<QByteArray> formatCostTable(const meter::CostTable& table, const QString& pathForMessages)
@@ -255,6 +317,14 @@ Result<QByteArray> formatCostTable(const meter::CostTable& table, const QString&
             return writeError(ErrorKind::QuoteInTitle, grade, pathForMessages,
                               QStringLiteral("Grade %1 の役職名「%2」に「\"」は使えません。")
                                   .arg(QString::number(grade.number()), shownTitle));
+        // Control characters (NUL, ESC, DEL …) have no place in a title; line
+        // ends and tabs do (the file keeps them inside the quotes).
+        for (char16_t c : title)
+            if ((c < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') || (c >= 0x7F && c <= 0x9F))
+                return writeError(ErrorKind::ControlInTitle, grade, pathForMessages,
+                                  QStringLiteral("Grade %1 の役職名に制御文字（U+%2）は使えません。")
+                                      .arg(grade.number())
+                                      .arg(unsigned(c), 4, 16, QChar(u'0')));
         std::size_t badIndex = 0;
         const auto encoded = encodeCp932(title, &badIndex);
         if (!encoded) {
@@ -287,11 +357,22 @@ Result<void> CostTableFile::write(const meter::CostTable& table) const
     if (!formatted.ok())
         return formatted.problem();
     const QByteArray& bytes = formatted.value();
+    // Nothing is replaced by a table the programs could not read back: one
+    // past the reader's 16 MiB, or one the reader refuses.
+    if (bytes.size() > kMaxReadBytes)
+        return writeError(ErrorKind::Unreadable, std::nullopt, path_,
+                          QStringLiteral("保存すると 16 MiB を超え、読み込めない表になります。"));
+    const Result<meter::CostTable> readBack = parseCostTable(bytes, path_);
+    if (!readBack.ok())
+        return writeError(ErrorKind::Unreadable, std::nullopt, path_,
+                          QStringLiteral("保存すると読み込めない表になります（%1）。").arg(readBack.problem().message));
 
-    const QString folder = QFileInfo(path_).absolutePath();
-    if (!QDir().mkpath(folder))
-        return writeError(ErrorKind::CannotWrite, std::nullopt, path_,
-                          QStringLiteral("フォルダー「%1」を作れません。").arg(shownPath(folder)));
+    const Result<void> target = checkSaveTarget(path_);
+    if (!target.ok())
+        return writeError(ErrorKind::CannotWrite, std::nullopt, path_, target.problem().message);
+    const Result<void> folder = makeFolders(QFileInfo(path_).absolutePath());
+    if (!folder.ok())
+        return writeError(ErrorKind::CannotWrite, std::nullopt, path_, folder.problem().message);
 
     // QSaveFile writes to a temporary file in the same folder and renames it
     // over the old file on commit(); until then the old file is untouched.

@@ -17,6 +17,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
+
 namespace costtable {
 
 // The most a reader takes from a cost table file.
@@ -43,6 +45,12 @@ public:
     // First start: the default table shipped with the program, when nothing
     // is at the path yet.
     Result<Install> installDefault() const;
+
+    // The file's bytes as they are now; nothing when it cannot be read.
+    std::optional<QByteArray> bytesNow() const;
+    // Why others might change the file (another user's, or writable by its
+    // group or others), with the fix; empty when it is the user's own.
+    QString unprotected() const;
 
 private:
     QString path_;

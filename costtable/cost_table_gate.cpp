@@ -7,6 +7,7 @@ CostTableGate::CostTableGate(Places places, Files files, QWidget* mainWindow, QO
       passwordDialog_([this] {
           auto dialog = std::make_unique<PasswordDialog>(places_.passwordDialog, mainWindow_, files_.accessCode);
           connect(dialog.get(), &PasswordDialog::opened, this, &CostTableGate::openEditor);
+          connect(dialog.get(), &PasswordDialog::settingUnreadable, this, &CostTableGate::fileProblem);
           return dialog;
       }),
       editor_([this] {

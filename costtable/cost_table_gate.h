@@ -35,6 +35,8 @@ public:
 signals:
     // The editor saved the table: the titles go on the main window's labels.
     void saved(const meter::CostTable& table);
+    // A file could not be used: for the user, with its path and the fix.
+    void fileProblem(const QString& message);
 
 private:
     void openEditor();

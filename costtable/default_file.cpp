@@ -1,5 +1,7 @@
 #include "costtable/default_file.h"
 
+#include "costtable/file_access.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -20,8 +22,9 @@ Result<Install> installDefaultFile(const QString& path, const QByteArray& bytes,
         return fail(QStringLiteral("プログラムに既定の内容が入っていません。"));
 
     const QString folder = info.absolutePath();
-    if (!QDir().mkpath(folder))
-        return fail(QStringLiteral("フォルダー「%1」を作れません。").arg(QDir::toNativeSeparators(folder)));
+    const Result<void> made = makeFolders(folder);
+    if (!made.ok())
+        return fail(made.problem().message);
 
     // Written beside the path (readable by its owner alone), then renamed into
     // place. The rename refuses to replace a file, so one that appears

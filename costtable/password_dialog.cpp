@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "costtable/access_code.h"
+#include "costtable/secret.h"
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/placement.h"
@@ -73,9 +74,10 @@ void PasswordDialog::check()
 {
     QString typed = box_->text();
     const Result<AccessCheck> result = accessCode_.check(typed);
-    typed.fill(QChar(0));
+    // The typed code goes, with the box's own copy and its undo history.
+    wipe(typed);
+    box_->setText(QString());
     if (result.ok() && result.value() == AccessCheck::Right) {
-        box_->clear();
         emit opened();
         return;
     }
@@ -83,8 +85,9 @@ void PasswordDialog::check()
     message_->setText(result.ok() ? QStringLiteral("パスワードが違います。半角英数で入力して下さい。")
                                   : QStringLiteral("アクセスコードの設定を読み込めません。"));
     message_->setToolTip(result.ok() ? QString() : result.problem().message);
-    box_->clear();
     box_->setFocus(Qt::OtherFocusReason);
+    if (!result.ok())
+        emit settingUnreadable(result.problem().message);
 }
 
 } // namespace costtable

@@ -28,6 +28,8 @@ public:
 signals:
     // The right access code was entered.
     void opened();
+    // The access code setting cannot be read: the whole reason, with its path.
+    void settingUnreadable(const QString& message);
 
 protected:
     void showEvent(QShowEvent* event) override;

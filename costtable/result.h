@@ -18,7 +18,10 @@ enum class ErrorKind {
     BadTitleBytes,     // a title item is not valid code page 932
     CannotEncodeTitle, // writing: a title holds a character code page 932 lacks
     QuoteInTitle,      // writing: a title holds a double quote
+    ControlInTitle,    // writing: a title holds a control character
+    Unreadable,        // writing: the reader could not read the file as it would be written
     CannotWrite,       // writing: the folder or the file could not be written
+    WrongEncoding,     // the file is saved in UTF-8, not in code page 932
     BadSetting,        // the access code setting cannot be read or holds no hash of ours
 };
 

@@ -2,7 +2,9 @@
 // always-on-top bar with a small always-on-top price window.
 #include <QApplication>
 
+#include "costtable/secret.h"
 #include "mini/mini_bar.h"
+#include "shell/signals.h"
 #include "ui/app.h"
 
 int main(int argc, char* argv[])
@@ -13,6 +15,7 @@ int main(int argc, char* argv[])
         && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
+    costtable::protectProcess();
     ui::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("miltoa-mini"));
@@ -21,6 +24,7 @@ int main(int argc, char* argv[])
 
     // The files the program works with, where the user keeps them.
     mini::MiniBar bar(costtable::Files::standard());
+    shell::closeOnSignals(&bar);
     bar.show();
     return QApplication::exec();
 }

@@ -1,11 +1,14 @@
 // miltoa: the full edition of the meeting-cost meter.
 #include <QApplication>
 
+#include "costtable/secret.h"
 #include "full/main_window.h"
+#include "shell/signals.h"
 #include "ui/app.h"
 
 int main(int argc, char* argv[])
 {
+    costtable::protectProcess();
     ui::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("miltoa"));
@@ -14,6 +17,7 @@ int main(int argc, char* argv[])
 
     // The files the program works with, where the user keeps them.
     full::MainWindow mainWindow(costtable::Files::standard());
+    shell::closeOnSignals(&mainWindow);
     mainWindow.show();
     return QApplication::exec();
 }

@@ -77,6 +77,7 @@ void MeterWindow::start(const Controls& controls)
     // A saved table puts its titles on the labels at once; the meter goes on
     // with the costs it has until the next press of Start.
     connect(&gate_, &costtable::CostTableGate::saved, this, &MeterWindow::showTitles);
+    connect(&gate_, &costtable::CostTableGate::fileProblem, this, &MeterWindow::showFileProblem);
     load();
 }
 
@@ -97,6 +98,10 @@ void MeterWindow::load()
     if (table.ok()) {
         meter_.setCostTable(table.value());
         showTitles(table.value());
+        // Read all the same: the meeting goes on; the user hears of it.
+        const QString unprotected = files_.costTable.unprotected();
+        if (!unprotected.isEmpty())
+            problems << unprotected;
     }
     if (!problems.isEmpty())
         showFileProblem(problems.join(QStringLiteral("\n\n")));

@@ -30,7 +30,10 @@ inline char* toString(ErrorKind kind)
     case ErrorKind::BadTitleBytes: name = "BadTitleBytes"; break;
     case ErrorKind::CannotEncodeTitle: name = "CannotEncodeTitle"; break;
     case ErrorKind::QuoteInTitle: name = "QuoteInTitle"; break;
+    case ErrorKind::ControlInTitle: name = "ControlInTitle"; break;
+    case ErrorKind::Unreadable: name = "Unreadable"; break;
     case ErrorKind::CannotWrite: name = "CannotWrite"; break;
+    case ErrorKind::WrongEncoding: name = "WrongEncoding"; break;
     case ErrorKind::BadSetting: name = "BadSetting"; break;
     }
     return qstrdup(name);

@@ -202,6 +202,7 @@ private slots:
         QTest::newRow("a cost beyond 32 bits") << 3 << false << "3000000000";
         QTest::newRow("a title with a double quote") << 5 << true << "課長\"補佐\"";
         QTest::newRow("a title code page 932 cannot hold") << 2 << true << QString::fromUtf8("一般😀");
+        QTest::newRow("a title with a control character") << 4 << true << QStringLiteral("係長\x1b[0m");
     }
     void refusals()
     {
@@ -269,6 +270,85 @@ private slots:
         QVERIFY(!gate.editor());
         QCOMPARE(fileBytes(), meetingTable);
         QCOMPARE(saved.count(), 0);
+    }
+
+    void theBoxesTakeWhatTheFileCanHold()
+    {
+        costtable::CostTableGate gate(places_, home_.files());
+        costtable::CostTableEditor* editor = openEditor(gate);
+        // Pasting eight million characters leaves what a title can be.
+        editor->titleBox(meter::Grade(5))->setText(QString(8'000'000, QChar(u'長')));
+        QCOMPARE(editor->titleBox(meter::Grade(5))->text().size(), costtable::CostTableEditor::maxTitleLength);
+        editor->costBox(meter::Grade(5))->setText(QString(100, QChar(u'1')));
+        QCOMPARE(editor->costBox(meter::Grade(5))->text().size(), costtable::CostTableEditor::maxCostLength);
+        for (meter::Grade grade : meter::Grade::ascending()) {
+            QCOMPARE(editor->titleBox(grade)->maxLength(), 255);
+            QCOMPARE(editor->costBox(grade)->maxLength(), 32);
+        }
+    }
+
+    void aSaveByTheOtherEditorIsNotUndoneWithoutAWord()
+    {
+        // This program's editor is open; the other program saves its table.
+        costtable::CostTableGate gate(places_, home_.files());
+        QSignalSpy saved(&gate, &costtable::CostTableGate::saved);
+        costtable::CostTableEditor* editor = openEditor(gate);
+        editor->titleBox(meter::Grade(9))->setText(QStringLiteral("社長"));
+        meter::CostTable other = home_.files().costTable.read().value();
+        other.cost(meter::Grade(1)) = 60;
+        QVERIFY(home_.files().costTable.write(other).ok());
+        const QByteArray othersSave = fileBytes();
+
+        // Ｏ　Ｋ writes nothing and says why; the editor keeps the edits.
+        QVERIFY(!editor->save());
+        QCOMPARE(fileBytes(), othersSave);
+        QVERIFY2(editor->problem().contains(QStringLiteral("ほかで変更されました")), qPrintable(editor->problem()));
+        QCOMPARE(editor->titleBox(meter::Grade(9))->text(), QStringLiteral("社長"));
+        QCOMPARE(saved.count(), 0);
+
+        // Changed once more: the same refusal.
+        other.cost(meter::Grade(1)) = 70;
+        QVERIFY(home_.files().costTable.write(other).ok());
+        QVERIFY(!editor->save());
+        QCOMPARE(home_.files().costTable.read().value().cost(meter::Grade(1)), 70);
+
+        // The next press saves over the version seen.
+        QVERIFY(editor->save());
+        QCOMPARE(home_.files().costTable.read().value().title(meter::Grade(9)), std::u16string(u"社長"));
+        QCOMPARE(saved.count(), 1);
+    }
+
+    void typedCodesLeaveNoUndoHistory()
+    {
+        costtable::CostTableGate gate(places_, home_.files());
+        gate.openPasswordDialog();
+        costtable::PasswordDialog* dialog = gate.passwordDialog();
+        enter(dialog, QStringLiteral("guess"));
+        QCOMPARE(dialog->codeBox()->text(), QString());
+        QVERIFY(!dialog->codeBox()->isUndoAvailable());
+        QVERIFY(!dialog->codeBox()->isRedoAvailable());
+    }
+
+    void anUnreadableSettingIsSaidToBeUnreadable()
+    {
+        // A truncated setting: not "wrong code" forever, but what is wrong and where.
+        QFile setting(home_.accessCodePath());
+        QVERIFY(setting.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        setting.write("$argon2id$v=19$m=65536,t=2,p=1$6VcfdpAsINzVN6Z3TW/eng$pLukvQ\n");
+        setting.close();
+        auto restore = qScopeGuard([&] {
+            QFile::remove(home_.accessCodePath());
+            QVERIFY(home_.files().accessCode.installDefault().ok());
+        });
+        costtable::CostTableGate gate(places_, home_.files());
+        QSignalSpy told(&gate, &costtable::CostTableGate::fileProblem);
+        gate.openPasswordDialog();
+        enter(gate.passwordDialog(), QStringLiteral("tomle"));
+        QVERIFY(!gate.editor());
+        auto* message = child<QLabel>(gate.passwordDialog(), QStringLiteral("まちがい"));
+        QCOMPARE(message->text(), QStringLiteral("アクセスコードの設定を読み込めません。"));
+        QCOMPARE(told.count(), 1);
+        QVERIFY(told.first().first().toString().contains(home_.accessCodePath()));
     }
 
     void aBadFileOpensAnEmptyEditorThatCanReplaceIt()

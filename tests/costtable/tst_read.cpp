@@ -124,6 +124,13 @@ void TestRead::parse_data()
                                 "905c2c955c202c22945c22")
                 + ",\"I\",9,8,7,6,5,4,3,2,1\r\n",
             {u"役員"_s, u"髙﨑"_s, u"①㈱Ⅰ"_s, u"ｱｲｳ"_s, u"\uFF5E\uFF0D"_s, u"申"_s, u"表"_s, u"能"_s, u"I"_s});
+    // Half-width katakana in code page 932 may be valid UTF-8 too (ﾃｨ is C3 A8,
+    // UTF-8 for è): read as code page 932 all the same.
+    addGood("half-width katakana that is UTF-8 too",
+            oneLine(withItem(withItem(plain, titleItem(9), QByteArray::fromHex("22c3a822")), titleItem(1),
+                             QByteArray::fromHex("22c3a8b0c1acb022"))),
+            {u"ﾃｨ"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"F"_s, u"G"_s, u"H"_s, u"ﾃｨｰﾁｬｰ"_s});
+    addGood("plain ASCII, UTF-8 and code page 932 alike", oneLine(plain));
     addGood("items after the 18th ignored",
             plain.join(',') + ",\"extra\",12.5,\x80\r\nmore,lines\r\n\"open");
     addGood("lines after the 18th ignored", oneLine(plain) + "garbage\r\n\x81\r\n,,,\r\n");
@@ -167,6 +174,17 @@ void TestRead::parse_data()
     addBad("2^32", oneLine(withItem(plain, costItem(5), "4294967296")), ErrorKind::CostOutOfRange, 5);
 
     // ---- titles that are not code page 932
+    // Saved as UTF-8: all of it valid UTF-8, with a kana or a kanji in it.
+    addBad("UTF-8 with kanji titles",
+           "\"\xe5\xbd\xb9\xe5\x93\xa1\",\"\xe4\xb8\xbb\xe4\xbb\xbb\",\"C\",\"D\",\"E\",\"F\",\"G\",\"H\",\"I\",9,8,7,6,5,4,3,2,1\r\n",
+           ErrorKind::WrongEncoding);
+    addBad("UTF-8 with half-width katakana", oneLine(withItem(plain, titleItem(4), QByteArray::fromHex(
+                                                  "22efbe83efbda8efbdb0efbe81efbdacefbdb022"))),
+           ErrorKind::WrongEncoding);
+    // The one case of code page 932 that reads as such: a kanji (E4 B8)
+    // right before half-width katakana (AD) is UTF-8 for 中.
+    addBad("code page 932 that is UTF-8 with a kanji",
+           oneLine(withItem(plain, titleItem(2), QByteArray::fromHex("22e4b8ad22"))), ErrorKind::WrongEncoding);
     addBad("byte 80 in a title", oneLine(withItem(plain, titleItem(9), "\"A\x80\"")), ErrorKind::BadTitleBytes, 9);
     addBad("lone lead byte in a title", oneLine(withItem(plain, titleItem(3), "\"A\x81\"")),
            ErrorKind::BadTitleBytes, 3);
@@ -208,6 +226,8 @@ void TestRead::errorMessages_data()
                                   << QStringList{u"Grade 2"_s, u"「2147483648」"_s, u"2147483647"_s};
     QTest::newRow("bad title bytes") << oneLine(withItem(plain, titleItem(6), "\"\x80\""))
                                      << QStringList{u"Grade 6"_s, u"932"_s};
+    QTest::newRow("saved as UTF-8") << oneLine(withItem(plain, titleItem(6), "\"\xe5\xbd\xb9\""))
+                                    << QStringList{u"UTF-8"_s, u"932"_s, u"iconv"_s};
 }
 
 void TestRead::errorMessages()
@@ -309,13 +329,15 @@ void TestRead::readStopsAt16MiB()
 
 void TestRead::readEndlessDevice()
 {
-    // A device that never ends must be given up on, not read forever.
+    // A device that never ends must be given up on, not read forever: it is
+    // no regular file, and refused before anything is read.
     const QString zero = u"/dev/zero"_s;
     if (!QFileInfo::exists(zero))
         QSKIP("no /dev/zero here");
     const auto result = costtable::CostTableFile(zero).read();
-    QCOMPARE(costtable::verdictOf(result), Verdict(ErrorKind::TooFewItems));
+    QCOMPARE(costtable::verdictOf(result), Verdict(ErrorKind::CannotOpen));
     checkErrorNamesPath(result, zero);
+    QVERIFY2(costtable::messageOf(result).contains(u"デバイス"_s), qPrintable(costtable::messageOf(result)));
 }
 
 QTEST_GUILESS_MAIN(TestRead)

@@ -137,6 +137,12 @@ void TestWrite::refusedTitle_data()
     QTest::newRow("lone surrogate") << 4 << (u"A"_s + QChar(0xD800)) << ErrorKind::CannotEncodeTitle << QString();
     QTest::newRow("double quote") << 5 << u"\"部長\""_s << ErrorKind::QuoteInTitle << u"\""_s;
     QTest::newRow("double quote and emoji") << 1 << u"😀\""_s << ErrorKind::QuoteInTitle << u"\""_s;
+    // Control characters are refused like a double quote; line ends and tabs
+    // stay (the file keeps them inside the quotes).
+    QTest::newRow("NUL") << 3 << (u"課"_s + QChar(0) + u"長"_s) << ErrorKind::ControlInTitle << u"U+0000"_s;
+    QTest::newRow("escape") << 6 << u"\x1b[31m部長"_s << ErrorKind::ControlInTitle << u"U+001b"_s;
+    QTest::newRow("delete") << 7 << u"係長\x7f"_s << ErrorKind::ControlInTitle << u"U+007f"_s;
+    QTest::newRow("substitute") << 8 << u"\x1a"_s << ErrorKind::ControlInTitle << u"U+001a"_s;
 }
 
 void TestWrite::refusedTitle()

@@ -4,11 +4,14 @@
 // without a session bus nothing is asked and nothing fails.
 #include <QtTest>
 
+#include <csignal>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QPushButton>
 
 #include "full/main_window.h"
+#include "shell/signals.h"
 #include "tests/test_home.h"
 #include "ui/app.h"
 
@@ -115,6 +118,35 @@ private slots:
         QTRY_COMPARE(saver_.held.size(), 1);
         mainWindow.close(); // the end of the program
         QTRY_VERIFY(saver_.held.isEmpty());
+    }
+
+    void aSignalEndsTheProgramAsTheCloseBoxDoes_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::newRow("SIGTERM, a kill or a logout") << int(SIGTERM);
+        QTest::newRow("SIGINT, Ctrl-C") << int(SIGINT);
+        QTest::newRow("SIGHUP, the terminal gone") << int(SIGHUP);
+    }
+
+    void aSignalEndsTheProgramAsTheCloseBoxDoes()
+    {
+        QFETCH(int, number);
+        saver_.calls.clear();
+        full::MainWindow mainWindow(home_.files(), shell::TimerMode::Manual);
+        shell::closeOnSignals(&mainWindow);
+        mainWindow.show();
+        QSignalSpy ended(&mainWindow, &shell::MeterWindow::ended);
+        press(mainWindow, "g1com");
+        press(mainWindow, "Command3");
+        if (busAvailable_)
+            QTRY_COMPARE(saver_.held.size(), 1);
+        // The process is not killed: the event loop takes the signal up and
+        // closes the window, and the screen is let go.
+        ::raise(number);
+        QTRY_COMPARE(ended.count(), 1);
+        QVERIFY(!mainWindow.isVisible());
+        if (busAvailable_)
+            QTRY_VERIFY(saver_.held.isEmpty());
     }
 };
 

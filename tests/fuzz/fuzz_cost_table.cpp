@@ -7,10 +7,11 @@
 //     second, separately written reader of the rules in the README section
 //     "How the file is read";
 //   - a table it returns writes out with formatCostTable and reads back as
-//     exactly the same table. The only title the writer may refuse is one
-//     holding '"', which only an unquoted title can bring in; the writer
-//     must then name the first such grade, and with the quotes replaced the
-//     table must round-trip too.
+//     exactly the same table. The only titles the writer may refuse hold
+//     '"' (which only an unquoted title can bring in) or a control character
+//     other than a tab or a line end; the writer must then name the first
+//     such grade, and with those characters replaced the table must
+//     round-trip too.
 // A failed check aborts, which libFuzzer reports as a crash with the input.
 
 #include "costtable/cost_table_file.h"
@@ -20,7 +21,10 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QList>
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -156,6 +160,28 @@ struct ModelVerdict {
     meter::CostTable table;
 };
 
+// Saved as UTF-8: the bytes decode as UTF-8 without a fault (Qt's decoder
+// here, not the reader's own), and the text holds a kana or a kanji.
+bool modelSavedAsUtf8(std::string_view bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (utf8.hasError())
+        return false;
+    struct Range {
+        char32_t first;
+        char32_t last;
+    };
+    static constexpr Range kanaAndKanji[] = {
+        {0x3040, 0x30FF}, {0x31F0, 0x31FF}, {0xFF66, 0xFF9F}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xF900, 0xFAFF},
+    };
+    for (char32_t c : text.toUcs4())
+        for (const Range& range : kanaAndKanji)
+            if (c >= range.first && c <= range.last)
+                return true;
+    return false;
+}
+
 ModelVerdict modelRead(const std::vector<ModelItem>& items)
 {
     ModelVerdict verdict;
@@ -220,6 +246,7 @@ void checkError(const costtable::Problem& error)
     FUZZ_CHECK(error.message.contains(kPath));
     switch (error.kind) {
     case ErrorKind::TooFewItems:
+    case ErrorKind::WrongEncoding:
         FUZZ_CHECK(!error.grade);
         break;
     case ErrorKind::BadTitleBytes:
@@ -241,6 +268,12 @@ void checkRoundTrip(const meter::CostTable& table)
     FUZZ_CHECK(bytes.startsWith('"') && bytes.endsWith("\r\n"));
 
     const costtable::Result<meter::CostTable> again = costtable::parseCostTable(bytes, kPath);
+    // The one table that does not read back: code page 932 that happens to be
+    // UTF-8 with a kanji in it (the writer's read-back refuses to save it).
+    if (modelSavedAsUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
+        FUZZ_CHECK(!again.ok() && again.problem().kind == ErrorKind::WrongEncoding);
+        return;
+    }
     FUZZ_CHECK(again.ok());
     FUZZ_CHECK(again.value() == table);
 }
@@ -256,7 +289,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkError(result.problem());
 
     const std::vector<ModelItem> items = modelItems(bytes);
-    const ModelVerdict expected = modelRead(items);
+    ModelVerdict expected = modelRead(items);
+    if (modelSavedAsUtf8(bytes))
+        expected = {ErrorKind::WrongEncoding, 0, {}};
     FUZZ_CHECK(result.ok() == !expected.kind);
     if (!result.ok()) {
         FUZZ_CHECK(result.problem().kind == *expected.kind);
@@ -269,30 +304,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int grade = 9; grade >= 1; --grade)
         FUZZ_CHECK(looksLikeCp932(items[std::size_t(9 - grade)].text));
 
-    // The writer refuses '"' and nothing else here: every title decoded from
-    // code page 932, so every title encodes again.
-    int firstQuoteGrade = 0;
-    for (int grade = 9; grade >= 1 && firstQuoteGrade == 0; --grade) {
-        if (table.title(meter::Grade(grade)).find(u'"') != std::u16string::npos) {
+    // The writer refuses '"' and control characters other than tab and line
+    // ends, and nothing else here: every title decoded from code page 932,
+    // so every title encodes again. A title is refused for its quote first.
+    auto isControl = [](char16_t c) { return (c < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') || c == 0x7F; };
+    int firstRefusedGrade = 0;
+    ErrorKind refusal = ErrorKind::QuoteInTitle;
+    for (int grade = 9; grade >= 1 && firstRefusedGrade == 0; --grade) {
+        const std::u16string& title = table.title(meter::Grade(grade));
+        if (title.find(u'"') != std::u16string::npos) {
             FUZZ_CHECK(!items[std::size_t(9 - grade)].quoted);
-            firstQuoteGrade = grade;
+            firstRefusedGrade = grade;
+        } else if (std::any_of(title.begin(), title.end(), isControl)) {
+            firstRefusedGrade = grade;
+            refusal = ErrorKind::ControlInTitle;
         }
     }
-    if (firstQuoteGrade == 0) {
+    if (firstRefusedGrade == 0) {
         checkRoundTrip(table);
         return 0;
     }
 
     const costtable::Result<QByteArray> refused = costtable::formatCostTable(table, kPath);
     FUZZ_CHECK(!refused.ok());
-    FUZZ_CHECK(refused.problem().kind == ErrorKind::QuoteInTitle);
-    FUZZ_CHECK(gradeNumber(refused.problem()) == firstQuoteGrade);
+    FUZZ_CHECK(refused.problem().kind == refusal);
+    FUZZ_CHECK(gradeNumber(refused.problem()) == firstRefusedGrade);
     FUZZ_CHECK(refused.problem().message.contains(kPath));
 
     meter::CostTable withoutQuotes = table;
     for (std::u16string& title : withoutQuotes.titles)
         for (char16_t& c : title)
-            if (c == u'"')
+            if (c == u'"' || isControl(c))
                 c = u'\'';
     checkRoundTrip(withoutQuotes);
     return 0;

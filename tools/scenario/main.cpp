@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/scenario/runner.h"
+#include "costtable/secret.h"
 #include "ui/app.h"
 
 namespace {
@@ -35,6 +36,8 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    // The process as the programs prepare theirs.
+    costtable::protectProcess();
     ui::prepareApplication();
     QApplication app(argc, argv);
     ui::setUpApplication(app);

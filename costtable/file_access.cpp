@@ -1,0 +1,141 @@
+#include "costtable/file_access.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace costtable {
+
+namespace {
+
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+Problem reason(const QString& detail) { return {ErrorKind::CannotOpen, std::nullopt, detail}; }
+
+QString notRegular(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("ファイルではなくフォルダーです。");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("通常のファイルではなく名前付きパイプ（FIFO）です。");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("通常のファイルではなくデバイスです。");
+    return QStringLiteral("通常のファイルではありません。");
+}
+
+} // namespace
+
+Result<FileBytes> readRegularFile(const QString& path, qint64 limit)
+{
+    // Without blocking: opening a FIFO for reading would otherwise wait for
+    // a writer, and the program with it.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return reason(QStringLiteral("ファイルがありません。"));
+        return reason(QStringLiteral("ファイルを開けません（%1）。").arg(systemError(error)));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const QString why = S_ISREG(info.st_mode) ? QStringLiteral("ファイルを調べられません。") : notRegular(info.st_mode);
+        ::close(fd);
+        return reason(why);
+    }
+    FileBytes file;
+    file.owner = info.st_uid;
+    file.mode = info.st_mode;
+    // One byte more than the limit tells whether the file goes on past it.
+    file.bytes.resize(qsizetype(std::min<qint64>(limit + 1, info.st_size > 0 ? info.st_size + 1 : 4096)));
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == file.bytes.size()) {
+            if (filled > limit)
+                break;
+            file.bytes.resize(qsizetype(std::min<qint64>(limit + 1, qint64(filled) * 2)));
+        }
+        const ssize_t got = ::read(fd, file.bytes.data() + filled, std::size_t(file.bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            return reason(QStringLiteral("ファイルを読み込めません（%1）。").arg(systemError(error)));
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    ::close(fd);
+    file.bytes.truncate(filled);
+    file.truncated = filled > limit;
+    if (file.truncated)
+        file.bytes.truncate(qsizetype(limit));
+    return file;
+}
+
+Result<void> checkSaveTarget(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat here {};
+    if (::lstat(name.constData(), &here) != 0)
+        return {}; // nothing there: a new file
+    if (S_ISREG(here.st_mode))
+        return {};
+    if (S_ISLNK(here.st_mode)) {
+        struct stat target {};
+        if (::stat(name.constData(), &target) != 0)
+            return reason(QStringLiteral("リンク先がありません。"));
+        if (S_ISREG(target.st_mode))
+            return {};
+        return reason(QStringLiteral("リンク先が%1").arg(notRegular(target.st_mode)));
+    }
+    return reason(notRegular(here.st_mode));
+}
+
+Result<void> makeFolders(const QString& folder)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QString made;
+    for (const QString& part : absolute.split(u'/', Qt::SkipEmptyParts)) {
+        made += u'/' + part;
+        const QByteArray name = QFile::encodeName(made);
+        if (::mkdir(name.constData(), 0700) == 0) {
+            ::chmod(name.constData(), 0700); // whatever the umask took away or let through
+            continue;
+        }
+        const int error = errno;
+        struct stat info {};
+        if (error == EEXIST && ::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+            continue;
+        return Problem{ErrorKind::CannotWrite, std::nullopt,
+                       QStringLiteral("フォルダー「%1」を作れません（%2）。")
+                           .arg(QDir::toNativeSeparators(made), systemError(error == EEXIST ? ENOTDIR : error))};
+    }
+    return {};
+}
+
+QString unprotectedBecause(const QString& path, uid_t owner, mode_t mode)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (owner != ::geteuid())
+        return QStringLiteral("「%1」はほかのユーザー（UID %2）のファイルです。自分のファイルにしてください"
+                              "（chown %3 \"%1\"）。")
+            .arg(shown)
+            .arg(owner)
+            .arg(::geteuid());
+    if (mode & (S_IWGRP | S_IWOTH))
+        return QStringLiteral("「%1」はグループやほかのユーザーも書き換えられます。自分だけが書けるようにしてください"
+                              "（chmod go-w \"%1\"）。")
+            .arg(shown);
+    return {};
+}
+
+} // namespace costtable

@@ -1,0 +1,43 @@
+#pragma once
+
+// Careful access to the program's own files: what is at a path is read or
+// replaced only when it is a regular file (or a link that leads to one), a
+// FIFO or a device at the path can never hold the program up, and the
+// folders the program makes are its user's alone.
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+#include "costtable/result.h"
+
+namespace costtable {
+
+struct FileBytes {
+    QByteArray bytes;       // at most the limit asked for
+    bool truncated = false; // the file goes on past the limit
+    uid_t owner = 0;
+    mode_t mode = 0;
+};
+
+// Reads a regular file whole, or its first limit bytes. The file is opened
+// without blocking and refused unless it is a regular file. On failure the
+// problem's message is the reason alone ("ファイルがありません。"), for the
+// caller to put in its own sentence.
+Result<FileBytes> readRegularFile(const QString& path, qint64 limit);
+
+// Whether a save may replace what is at path: nothing, a regular file, or a
+// link that leads to a regular file. The problem's message is the reason alone.
+Result<void> checkSaveTarget(const QString& path);
+
+// Makes the folder and any missing folders above it, each readable and
+// writable by its owner alone (0700), whatever the umask.
+Result<void> makeFolders(const QString& folder);
+
+// Why a file that others could change is not to be trusted as it is (owned
+// by another user, or writable by its group or by others), with the fix;
+// empty when it is the user's own.
+QString unprotectedBecause(const QString& path, uid_t owner, mode_t mode);
+
+} // namespace costtable
