@@ -122,8 +122,10 @@ Scan scanRecord(Bytes data, std::size_t pos, bool acrossLines, Fields& fields)
             ++p;
             // Once a record that spans lines has too many fields it cannot
             // be whole: no need to read on through the lines after it.
-            if (scan.innerLineEnds > 0 && scan.fieldCount >= kColumns)
+            if (scan.innerLineEnds > 0 && scan.fieldCount >= kColumns) {
+                ++scan.fieldCount; // the one this comma begins
                 return broken(Shape::Whole);
+            }
             continue;
         }
         const std::size_t length = lineEndLength(data, p);

@@ -176,6 +176,11 @@ void TestRead::parse_data()
            kHeader + cutInQuotes + line(2, titleColumn(9), "\"a,b\"") + line(3), {3}, {2}, {u"引用符"_s});
     addRow("cut before quotes, a record begun on the same line",
            kHeader + "full,2026-01-05T1" + line(2) + line(3), {3}, {2}, {u"36 個あります"_s});
+    // The open quote closes cleanly on the next line, which then runs on
+    // past 35 fields: still two bad lines, not one record over both.
+    addRow("cut inside quotes, closed on the next line",
+           kHeader + "mini,\"x\r\n" + "y\"," + QByteArray("a,").repeated(40) + "a\r\n" + line(3), {3}, {2, 3},
+           {u"引用符"_s, u"引用符"_s});
     addRow("cut with the quote alone", kHeader + "mini,\"\r\n" + line(2) + line(3), {2, 3}, {2}, {u"引用符"_s});
     addRow("cut at the end of the file", kHeader + line(1) + cutInQuotes, {1}, {3}, {u"引用符"_s});
     addRow("cut after the last field's start", kHeader + line(1) + line(2).left(120), {1}, {3}, {u"個しかありません"_s});
