@@ -103,7 +103,8 @@ struct ParseResult {
 // wrong is reported and skipped. A line the writer left cut off (a crash
 // while appending) spoils that one physical line only: the writer starts
 // every record on a line of its own, so a quoted field is taken across a line
-// end only when the record it makes up is whole.
+// end only when the record it makes up reads without fault; otherwise the
+// line it began on is reported alone and the next line read afresh.
 ParseResult parseRecords(QByteArrayView fileBytes);
 
 // Where the record lives: $XDG_DATA_HOME/miltoa/meetings.csv, with

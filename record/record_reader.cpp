@@ -469,11 +469,21 @@ ParseResult parseRecords(QByteArrayView fileBytes)
             continue;
         }
         Scan scan = scanRecord(data, pos, true, fields);
-        // A quoted field that runs over a line end is taken only when the
-        // record it makes up is whole; otherwise its line was cut off, and
-        // the next line begins a record of its own.
-        if (scan.innerLineEnds > 0 && (scan.shape != Shape::Whole || scan.fieldCount != kColumns))
+        if (scan.innerLineEnds > 0) {
+            // A quoted field that runs over a line end is taken only when
+            // the record it makes up reads as a whole; otherwise its line was
+            // cut off, and the next line begins a record of its own.
+            if (scan.shape == Shape::Whole && scan.fieldCount == kColumns && !reader.startsLikeHeader(fields)) {
+                MeetingRecord record;
+                if (reader.read(fields, record).isEmpty()) {
+                    result.records.append(std::move(record));
+                    line += scan.innerLineEnds + (scan.lineEnded ? 1 : 0);
+                    pos = scan.next;
+                    continue;
+                }
+            }
             scan = scanRecord(data, pos, false, fields);
+        }
 
         QString reason;
         if (scan.shape != Shape::Whole) {

@@ -158,10 +158,11 @@ void TestRead::parse_data()
            {4}, {u"費用（円）"_s});
     addRow("a title over three lines with quotes", kHeader + line(1, titleColumn(1), "\"\"\"a\"\"\r\n\nb\r\"") + line(2),
            {1, 2});
-    // A record over lines with a wrong value is one record: one report, and
-    // the line after it is read.
+    // A record over lines with a wrong value cannot be told from a line cut
+    // inside quotes and the line after it: each line is reported, and the
+    // next record is read.
     addRow("a bad record over two lines", kHeader + line(7, titleColumn(9), "\"a\r\nb\"").replace(",1,", ",x,") + line(2),
-           {2}, {2}, {u"Grade 9 最大人数「x」"_s});
+           {2}, {2, 3}, {u"引用符"_s, u"引用符"_s});
 
     // ---- lines cut off by a writer that stopped
     const QByteArray cutInQuotes = "full,2026-01-05T10:00:00+09:00,2026-01-05T10:30:00+09:00,1800,00時間30分00秒,"
