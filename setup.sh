@@ -5,7 +5,7 @@
 set -eu
 cd "$(dirname "$0")"
 
-# Qt 6 and the tools to build with; IPA fonts so that the windows draw
+# Qt 6 (with Qt SVG for miltoa-report's charts) and the tools to build with; IPA fonts so that the windows draw
 # Japanese, Noto CJK for their bold texts (and DejaVu for the one Western
 # face); libsodium for the access code; Xvfb, xauth, xdotool, x11-utils and ImageMagick for real-window tests
 # and screenshots; dbus-daemon for tests on a session bus of their own;
@@ -16,7 +16,7 @@ cd "$(dirname "$0")"
 # windows under dark desktop themes; for the Debian package test: git (it builds from the
 # tracked files), dpkg-dev and debhelper to build, lintian, binutils
 # (readelf) for the hardening, man-db to check the manual pages.
-packages="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libsodium-dev
+packages="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libsodium-dev
           fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core fonts-noto-cjk
           xvfb xauth xdotool x11-utils imagemagick dbus-daemon
           desktop-file-utils appstream openbox python3-pyatspi at-spi2-core libxcb1-dev

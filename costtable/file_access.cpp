@@ -39,8 +39,8 @@ Result<FileBytes> readRegularFile(const QString& path, qint64 limit)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
-        if (error == ENOENT)
-            return reason(QStringLiteral("ファイルがありません。"));
+        if (error == ENOENT || error == ENOTDIR)
+            return Problem{ErrorKind::Missing, std::nullopt, QStringLiteral("ファイルがありません。")};
         return reason(QStringLiteral("ファイルを開けません（%1）。").arg(systemError(error)));
     }
     struct stat info {};

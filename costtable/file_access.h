@@ -24,7 +24,8 @@ struct FileBytes {
 // Reads a regular file whole, or its first limit bytes. The file is opened
 // without blocking and refused unless it is a regular file. On failure the
 // problem's message is the reason alone ("ファイルがありません。"), for the
-// caller to put in its own sentence.
+// caller to put in its own sentence; its kind is Missing when nothing is at
+// the path.
 Result<FileBytes> readRegularFile(const QString& path, qint64 limit);
 
 // Whether a save may replace what is at path: nothing, a regular file, or a

@@ -11,6 +11,7 @@
 namespace costtable {
 
 enum class ErrorKind {
+    Missing,           // nothing is at the path
     CannotOpen,        // the file is missing, is a folder, or cannot be opened or read
     TooFewItems,       // fewer than 18 items (within the first 16 MiB)
     BadCost,           // a cost item is not a plain decimal integer

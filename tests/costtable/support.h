@@ -23,6 +23,7 @@ inline char* toString(ErrorKind kind)
 {
     const char* name = "?";
     switch (kind) {
+    case ErrorKind::Missing: name = "Missing"; break;
     case ErrorKind::CannotOpen: name = "CannotOpen"; break;
     case ErrorKind::TooFewItems: name = "TooFewItems"; break;
     case ErrorKind::BadCost: name = "BadCost"; break;

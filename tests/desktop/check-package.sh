@@ -33,7 +33,7 @@ cat "$work/lintian.log"
 
 [ "$(dpkg-deb -f "$deb" Package)" = miltoa ] || fail "package name"
 depends=$(dpkg-deb -f "$deb" Depends)
-for need in libqt6widgets6 libqt6gui6 libqt6core6 libqt6dbus6 libsodium23 qt6-qpa-plugins \
+for need in libqt6widgets6 libqt6gui6 libqt6core6 libqt6dbus6 libqt6svg6 libsodium23 qt6-qpa-plugins \
             fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core fonts-noto-cjk; do
     echo "$depends" | grep -q "$need" || fail "Depends lacks $need: $depends"
 done
@@ -45,14 +45,14 @@ sort "$work/control/conffiles" | diff -u "$work/conffiles.expected" - ||
     fail "the conffiles are not the office-wide defaults"
 
 dpkg-deb -c "$deb" >"$work/contents"
-for file in ./usr/bin/miltoa ./usr/bin/miltoa-mini ./usr/bin/miltoa-access-code \
+for file in ./usr/bin/miltoa ./usr/bin/miltoa-mini ./usr/bin/miltoa-access-code ./usr/bin/miltoa-report \
             ./usr/share/applications/org.miltoa.Miltoa.desktop \
             ./usr/share/applications/org.miltoa.MiltoaMini.desktop \
             ./usr/share/metainfo/org.miltoa.Miltoa.metainfo.xml \
             ./usr/share/metainfo/org.miltoa.MiltoaMini.metainfo.xml \
             ./usr/share/icons/hicolor/scalable/apps/org.miltoa.Miltoa.svg \
             ./usr/share/man/man1/miltoa.1.gz ./usr/share/man/man1/miltoa-mini.1.gz \
-            ./usr/share/man/man1/miltoa-access-code.1.gz \
+            ./usr/share/man/man1/miltoa-access-code.1.gz ./usr/share/man/man1/miltoa-report.1.gz \
             ./usr/share/doc/miltoa/copyright \
             ./etc/xdg/miltoa/dmr.txt ./etc/xdg/miltoa/access-code; do
     grep -q " $file\$" "$work/contents" || fail "the package lacks $file"

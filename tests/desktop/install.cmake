@@ -8,13 +8,14 @@ if(failed)
   message(FATAL_ERROR "cmake --install failed")
 endif()
 foreach(file
-    bin/miltoa bin/miltoa-mini bin/miltoa-access-code
+    bin/miltoa bin/miltoa-mini bin/miltoa-access-code bin/miltoa-report
     share/applications/org.miltoa.Miltoa.desktop share/applications/org.miltoa.MiltoaMini.desktop
     share/metainfo/org.miltoa.Miltoa.metainfo.xml share/metainfo/org.miltoa.MiltoaMini.metainfo.xml
     share/icons/hicolor/scalable/apps/org.miltoa.Miltoa.svg share/icons/hicolor/24x24/apps/org.miltoa.Miltoa.png
     share/icons/hicolor/scalable/apps/org.miltoa.Miltoa.Editor.svg
     share/icons/hicolor/24x24/apps/org.miltoa.Miltoa.Editor.png
     share/man/man1/miltoa.1 share/man/man1/miltoa-mini.1 share/man/man1/miltoa-access-code.1
+    share/man/man1/miltoa-report.1
     etc/xdg/miltoa/dmr.txt etc/xdg/miltoa/access-code)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
@@ -42,7 +43,7 @@ foreach(pair "dmr.txt=default-dmr.txt" "access-code=default-access-code")
 endforeach()
 
 # The installed programs find their libraries in the system's folders alone.
-foreach(program miltoa miltoa-mini miltoa-access-code)
+foreach(program miltoa miltoa-mini miltoa-access-code miltoa-report)
   file(READ_ELF "${PREFIX}/bin/${program}" RPATH rpath RUNPATH runpath)
   if(rpath OR runpath)
     message(FATAL_ERROR "bin/${program} has RPATH '${rpath}' / RUNPATH '${runpath}'")

@@ -19,12 +19,12 @@ MAY_INCLUDE = {
     "meter": set(),
     "ui": set(),
     "costtable": {"meter", "ui"},
-    "shell": {"meter", "ui", "costtable"},
-    "full": {"meter", "ui", "costtable", "shell"},
-    "mini": {"meter", "ui", "costtable", "shell"},
-    "record": set(),
-    "report": {"record"},
-    "main": {"meter", "ui", "costtable", "shell", "full", "mini", "record", "report"},
+    "record": {"meter", "costtable"},
+    "report": {"meter", "costtable", "record"},
+    "shell": {"meter", "ui", "costtable", "record"},
+    "full": {"meter", "ui", "costtable", "record", "shell"},
+    "mini": {"meter", "ui", "costtable", "record", "shell"},
+    "main": {"meter", "ui", "costtable", "record", "report", "shell", "full", "mini"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

@@ -1,0 +1,123 @@
+#include "report/options.h"
+
+#include "report/chart.h"
+
+namespace report {
+namespace {
+
+// YYYY-MM-DD exactly, a real date.
+std::optional<QDate> parseDate(const QString& text)
+{
+    static const QString form = QStringLiteral("dddd-dd-dd");
+    if (text.size() != form.size())
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (form[i] == u'd' ? !(text[i] >= u'0' && text[i] <= u'9') : text[i] != form[i])
+            return std::nullopt;
+    const QDate date(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+} // namespace
+
+ParsedArguments parseArguments(const QStringList& arguments)
+{
+    ParsedArguments parsed;
+    Options& options = parsed.options;
+    QString groupingOption;
+
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString name = arguments[i];
+        std::optional<QString> value;
+        // --file=PATH as well as --file PATH.
+        if (name.startsWith(QStringLiteral("--")) && name.contains(u'=')) {
+            value = name.mid(name.indexOf(u'=') + 1);
+            name = name.left(name.indexOf(u'='));
+        }
+        const bool takesValue = name == QStringLiteral("--file") || name == QStringLiteral("--from")
+            || name == QStringLiteral("--to") || name == QStringLiteral("--chart");
+        if (takesValue && !value) {
+            if (i + 1 >= arguments.size()) {
+                parsed.error = QStringLiteral("%1 の後に値がありません").arg(name);
+                return parsed;
+            }
+            value = arguments[++i];
+        } else if (!takesValue && value) {
+            parsed.error = QStringLiteral("%1 は値をとりません").arg(name);
+            return parsed;
+        }
+
+        if (name == QStringLiteral("--help") || name == QStringLiteral("-h")) {
+            options.help = true;
+        } else if (name == QStringLiteral("--month") || name == QStringLiteral("--week")
+                   || name == QStringLiteral("--day")) {
+            if (!groupingOption.isEmpty() && groupingOption != name) {
+                parsed.error = QStringLiteral("%1 と %2 は一緒に使えません").arg(groupingOption, name);
+                return parsed;
+            }
+            groupingOption = name;
+            options.grouping = name == QStringLiteral("--week") ? Grouping::Week
+                : name == QStringLiteral("--day")                ? Grouping::Day
+                                                                 : Grouping::Month;
+        } else if (name == QStringLiteral("--csv")) {
+            options.csv = true;
+        } else if (name == QStringLiteral("--file")) {
+            if (value->isEmpty()) {
+                parsed.error = QStringLiteral("--file のファイル名が空です");
+                return parsed;
+            }
+            options.file = *value;
+        } else if (name == QStringLiteral("--from") || name == QStringLiteral("--to")) {
+            const std::optional<QDate> date = parseDate(*value);
+            if (!date) {
+                parsed.error = QStringLiteral("%1 の日付「%2」は YYYY-MM-DD の形の正しい日付ではありません").arg(name, *value);
+                return parsed;
+            }
+            (name == QStringLiteral("--from") ? options.from : options.to) = date;
+        } else if (name == QStringLiteral("--chart")) {
+            if (!chartFormat(*value)) {
+                parsed.error = QStringLiteral("--chart のファイル名「%1」は .png か .svg で終わる必要があります").arg(*value);
+                return parsed;
+            }
+            options.chart = *value;
+        } else {
+            parsed.error = name.startsWith(u'-') ? QStringLiteral("%1 というオプションはありません").arg(name)
+                                                 : QStringLiteral("余分な引数「%1」があります").arg(name);
+            return parsed;
+        }
+    }
+    if (options.from && options.to && *options.from > *options.to) {
+        parsed.error = QStringLiteral("--from の日付（%1）が --to の日付（%2）より後です")
+                           .arg(options.from->toString(Qt::ISODate), options.to->toString(Qt::ISODate));
+        return parsed;
+    }
+    return parsed;
+}
+
+QString usageText()
+{
+    return QStringLiteral(
+        "使い方: miltoa-report [--month | --week | --day] [--from YYYY-MM-DD] [--to YYYY-MM-DD]\n"
+        "                      [--csv] [--chart ファイル.png|ファイル.svg] [--file 記録ファイル]\n"
+        "\n"
+        "会議の記録から、期間ごとの会議の数、費用と時間の合計と平均、目標時間を\n"
+        "超えた会議の数を表示します。記録は読むだけで、変更しません。\n"
+        "\n"
+        "  --month             月ごとに集計します（既定）\n"
+        "  --week              ISO 週ごとに集計します（2026-W02 など）\n"
+        "  --day               日ごとに集計します\n"
+        "  --from YYYY-MM-DD   この日以降に始まった会議だけを集計します\n"
+        "  --to YYYY-MM-DD     この日までに始まった会議だけを集計します\n"
+        "  --csv               表を CSV で出力します（金額は円、時間は秒）\n"
+        "  --chart ファイル    期間ごとの費用の棒グラフを PNG か SVG で書きます\n"
+        "                      （ファイル名の拡張子 .png / .svg で選びます）\n"
+        "  --file ファイル     この記録を読みます\n"
+        "                      （既定: $XDG_DATA_HOME/miltoa/meetings.csv）\n"
+        "  -h, --help          この説明を表示します\n"
+        "\n"
+        "読めない行は行番号と理由を標準エラーに出して飛ばします。\n"
+        "終了ステータス: 0 成功（読めない行を飛ばしたときも）、\n"
+        "1 記録を開けない・読めない、またはグラフを書けない、2 使い方の誤り\n");
+}
+
+} // namespace report

@@ -1,0 +1,73 @@
+#pragma once
+
+// What the record tests share: sample meetings and a way to print them.
+
+#include "record/meeting_record.h"
+
+#include <QMetaType>
+#include <QTest>
+#include <QTimeZone>
+
+namespace support {
+
+inline QDateTime at(int year, int month, int day, int hour, int minute, int second, int offsetMinutes = 9 * 60)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::OffsetFromUTC, offsetMinutes * 60);
+}
+
+// The sample of the format's description: a full-edition meeting of an hour
+// and five and a half minutes, past its one-hour target.
+inline record::MeetingRecord sampleMeeting()
+{
+    record::MeetingRecord m;
+    m.edition = QStringLiteral("full");
+    m.started = at(2026, 1, 5, 10, 0, 0);
+    m.ended = at(2026, 1, 5, 11, 5, 30);
+    m.elapsedSeconds = 3930;
+    m.elapsedText = QStringLiteral("01時間05分30秒");
+    m.costYen = 12345;
+    m.targetMinutes = 60;
+    m.pastTarget = true;
+    const char16_t* titles[] = {u"役員", u"本部長", u"部長", u"次長", u"課長", u"係長", u"主任", u"一般社員", u"新入社員"};
+    for (int i = 0; i < record::kGrades; ++i)
+        m.grades[std::size_t(i)].title = QString::fromUtf16(titles[i]);
+    m.grade(9) = {QStringLiteral("役員"), 1, 65};
+    m.grade(7) = {QStringLiteral("部長"), 1.5, 97.5};
+    m.grade(3) = {QStringLiteral("主任"), 3, 120.25};
+    m.grade(1) = {QStringLiteral("新入社員"), 0.25, 16};
+    return m;
+}
+
+// A mini-edition meeting without a target, every count zero.
+inline record::MeetingRecord plainMeeting()
+{
+    record::MeetingRecord m;
+    m.edition = QStringLiteral("mini");
+    m.started = at(2026, 3, 2, 9, 15, 0);
+    m.ended = at(2026, 3, 2, 9, 45, 7);
+    m.elapsedSeconds = 1800;
+    m.elapsedText = QStringLiteral("00時間30分00秒");
+    m.costYen = 0;
+    for (int grade = 9; grade >= 1; --grade)
+        m.grade(grade).title = QStringLiteral("T%1").arg(grade);
+    return m;
+}
+
+// "full 2026-01-05T10:00:00+09:00 12345円 ..." for failure messages.
+inline QString describe(const record::MeetingRecord& m)
+{
+    return QString::fromUtf8(record::formatRecord(m)).trimmed();
+}
+
+} // namespace support
+
+Q_DECLARE_METATYPE(record::MeetingRecord)
+
+namespace record {
+
+inline char* toString(const MeetingRecord& m)
+{
+    return QTest::toString(support::describe(m));
+}
+
+} // namespace record

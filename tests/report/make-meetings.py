@@ -1,0 +1,152 @@
+#!/usr/bin/python3
+"""Writes the report tests' fixture: meetings.csv, a record of 320 meetings
+made up from a fixed seed, and what miltoa-report --csv must print for it
+(month.csv, week.csv, ...), tallied here in Python on their own, apart from
+the C++ code under test.
+
+    tests/report/make-meetings.py tests/report/fixtures
+
+The record is written with Python's csv module (minimal quoting, CR LF),
+so it is also a second writer of the format: the tests check that the C++
+reader and writer give back these very bytes.
+"""
+import csv
+import datetime
+import io
+import sys
+
+GRADES = ["役員", "本部長", "部長", "次長", "課長", "係長", "主任", "一般社員", "新入社員"]
+ODD_TITLES = ["部長,代理", 'say "hi"', "二行の\r\n役職", "", "Ａ「課」"]
+# Mostly Japan's; now and then another, with the date written in it.
+OFFSETS = [540] * 17 + [-300, 0, 330]
+HEADER = ["エディション", "開始日時", "終了日時", "経過秒数", "経過時間", "費用（円）", "目標時間（分）", "目標超過"]
+for grade in range(9, 0, -1):
+    HEADER += [f"Grade {grade} 役職名", f"Grade {grade} 最大人数", f"Grade {grade} 延べ人分"]
+assert len(HEADER) == 35
+
+# The queries the tests run, and the file with the expected output of each.
+QUERIES = {
+    "month.csv": ("month", None, None),
+    "week.csv": ("week", None, None),
+    "day.csv": ("day", None, None),
+    "from-to-month.csv": ("month", datetime.date(2026, 2, 10), datetime.date(2026, 5, 20)),
+    "from-week.csv": ("week", datetime.date(2026, 12, 28), None),
+    "to-day.csv": ("day", None, datetime.date(2026, 1, 4)),
+}
+
+
+class Lcg:
+    """A small generator of its own, so the fixture never depends on Python's."""
+
+    def __init__(self, seed):
+        self.state = seed
+
+    def next(self, bound):
+        self.state = (self.state * 6364136223846793005 + 1442695040888963407) % 2**64
+        return (self.state >> 33) % bound
+
+
+def decimal_text(value):
+    text = repr(float(value))
+    assert "e" not in text
+    return text[:-2] if text.endswith(".0") else text
+
+
+def make_meetings(count):
+    rng = Lcg(20260105)
+    first_day = datetime.date(2025, 12, 20)
+    meetings = []
+    for i in range(count):
+        day = first_day + datetime.timedelta(days=rng.next(390))
+        offset = datetime.timezone(datetime.timedelta(minutes=OFFSETS[rng.next(len(OFFSETS))]))
+        # Some meetings start late in the evening, so that a date in another
+        # zone would differ from the one written.
+        minute_of_day = 8 * 60 + rng.next(11 * 60) if rng.next(8) else 23 * 60 + rng.next(60)
+        started = datetime.datetime.combine(day, datetime.time(minute_of_day // 60, minute_of_day % 60,
+                                                               rng.next(60)), offset)
+        elapsed = 60 + rng.next(4 * 3600)
+        ended = started + datetime.timedelta(seconds=elapsed)
+        target = [None, None, 15, 30, 60, 75, 90][rng.next(7)]
+        past = None if target is None else elapsed > target * 60
+        cost = rng.next(200000) if rng.next(10) else rng.next(1000000)
+        grades = []
+        for g in range(9):
+            title = GRADES[g] if rng.next(12) else ODD_TITLES[rng.next(len(ODD_TITLES))]
+            largest = rng.next(9) / 2
+            minutes = largest * (elapsed // 60) - rng.next(4) / 4 if largest else 0
+            grades.append((title, largest, max(minutes, 0)))
+        meetings.append({
+            "edition": "full" if rng.next(3) else "mini",
+            "started": started, "ended": ended, "elapsed": elapsed,
+            "cost": cost, "target": target, "past": past, "grades": grades,
+        })
+    return meetings
+
+
+def timestamp(moment):
+    return moment.isoformat(timespec="seconds")
+
+
+def record_bytes(meetings):
+    out = io.StringIO(newline="")
+    writer = csv.writer(out, lineterminator="\r\n")
+    writer.writerow(HEADER)
+    for m in meetings:
+        h, rest = divmod(m["elapsed"], 3600)
+        row = [m["edition"], timestamp(m["started"]), timestamp(m["ended"]), str(m["elapsed"]),
+               f"{h:02d}時間{rest // 60:02d}分{rest % 60:02d}秒", str(m["cost"]),
+               "" if m["target"] is None else str(m["target"]),
+               "" if m["past"] is None else ("はい" if m["past"] else "いいえ")]
+        for title, largest, minutes in m["grades"]:
+            row += [title, decimal_text(largest), decimal_text(minutes)]
+        writer.writerow(row)
+    return b"\xef\xbb\xbf" + out.getvalue().encode("utf-8")
+
+
+def period(day, grouping):
+    if grouping == "month":
+        return f"{day.year:04d}-{day.month:02d}"
+    if grouping == "week":
+        year, week, _ = day.isocalendar()
+        return f"{year:04d}-W{week:02d}"
+    return day.isoformat()
+
+
+def rounded(numerator, denominator):
+    """numerator / denominator to the nearest whole number, halves up."""
+    quotient, remainder = divmod(numerator, denominator)
+    return quotient + (1 if 2 * remainder >= denominator else 0)
+
+
+def expected_csv(meetings, grouping, first, last):
+    rows = {}
+    total = [0, 0, 0, 0]
+    for m in meetings:
+        day = m["started"].date()  # the date as written, in the meeting's own offset
+        if (first and day < first) or (last and day > last):
+            continue
+        values = [1, m["cost"], m["elapsed"], 1 if m["past"] else 0]
+        row = rows.setdefault(period(day, grouping), [0, 0, 0, 0])
+        for i, value in enumerate(values):
+            row[i] += value
+            total[i] += value
+    lines = ["期間,会議数,費用の合計（円）,平均費用（円）,時間の合計（秒）,平均時間（秒）,目標超過"]
+    for name, (n, cost, seconds, past) in sorted(rows.items()) + [("合計", total)]:
+        average_cost = rounded(cost, n) if n else 0
+        average_seconds = rounded(seconds, n) if n else 0
+        lines.append(f"{name},{n},{cost},{average_cost},{seconds},{average_seconds},{past}")
+    return ("\r\n".join(lines) + "\r\n").encode("utf-8")
+
+
+def main():
+    folder = sys.argv[1]
+    meetings = make_meetings(320)
+    with open(f"{folder}/meetings.csv", "wb") as f:
+        f.write(record_bytes(meetings))
+    for name, (grouping, first, last) in QUERIES.items():
+        with open(f"{folder}/{name}", "wb") as f:
+            f.write(expected_csv(meetings, grouping, first, last))
+
+
+if __name__ == "__main__":
+    main()
