@@ -52,16 +52,12 @@ Result<FileBytes> readRegularFile(const QString& path, qint64 limit)
     FileBytes file;
     file.owner = info.st_uid;
     file.mode = info.st_mode;
+    file.bytes.reserve(qsizetype(std::min<qint64>(limit + 1, info.st_size + 1)));
     // One byte more than the limit tells whether the file goes on past it.
-    file.bytes.resize(qsizetype(std::min<qint64>(limit + 1, info.st_size > 0 ? info.st_size + 1 : 4096)));
-    qsizetype filled = 0;
-    for (;;) {
-        if (filled == file.bytes.size()) {
-            if (filled > limit)
-                break;
-            file.bytes.resize(qsizetype(std::min<qint64>(limit + 1, qint64(filled) * 2)));
-        }
-        const ssize_t got = ::read(fd, file.bytes.data() + filled, std::size_t(file.bytes.size() - filled));
+    char chunk[64 * 1024];
+    while (file.bytes.size() <= limit) {
+        const std::size_t wanted = std::size_t(std::min<qint64>(qint64(sizeof chunk), limit + 1 - file.bytes.size()));
+        const ssize_t got = ::read(fd, chunk, wanted);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -71,11 +67,10 @@ Result<FileBytes> readRegularFile(const QString& path, qint64 limit)
         }
         if (got == 0)
             break;
-        filled += got;
+        file.bytes.append(chunk, qsizetype(got));
     }
     ::close(fd);
-    file.bytes.truncate(filled);
-    file.truncated = filled > limit;
+    file.truncated = file.bytes.size() > limit;
     if (file.truncated)
         file.bytes.truncate(qsizetype(limit));
     return file;

@@ -4,6 +4,7 @@
 
 #include "costtable/secret.h"
 #include "mini/mini_bar.h"
+#include "record/record_file.h"
 #include "shell/signals.h"
 #include "ui/app.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
 
     // The files the program works with, where the user keeps them.
     mini::MiniBar bar(costtable::Files::standard());
+    bar.recordMeetingsIn(record::RecordFile::standard());
     shell::closeOnSignals(&bar);
     bar.show();
     return QApplication::exec();

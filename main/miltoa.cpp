@@ -3,6 +3,7 @@
 
 #include "costtable/secret.h"
 #include "full/main_window.h"
+#include "record/record_file.h"
 #include "shell/signals.h"
 #include "ui/app.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
 
     // The files the program works with, where the user keeps them.
     full::MainWindow mainWindow(costtable::Files::standard());
+    mainWindow.recordMeetingsIn(record::RecordFile::standard());
     shell::closeOnSignals(&mainWindow);
     mainWindow.show();
     return QApplication::exec();

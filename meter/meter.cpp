@@ -1,5 +1,7 @@
 #include "meter/meter.h"
 
+#include <algorithm>
+
 #include "meter/texts.h"
 
 namespace meter {
@@ -64,6 +66,11 @@ void Meter::tick()
 
     for (Grade grade : Grade::ascending())
         subtotals_[grade] = counts_[grade].value() * table_.cost(grade);
+    // A Reset that waits for this tick has ended the meeting already.
+    const bool inMeeting = meeting_.underway && pendingResets_ == 0;
+    if (inMeeting && startPresses_ % 2 == 1)
+        for (Grade grade : Grade::ascending())
+            meeting_.largestCounts[grade] = std::max(meeting_.largestCounts[grade], counts_[grade].value());
 
     if (startPresses_ == 0) {
         seconds_ = 0;
@@ -72,6 +79,11 @@ void Meter::tick()
     }
 
     if (seconds_ > 59) {
+        if (inMeeting) {
+            ++meeting_.chargedMinutes;
+            for (Grade grade : Grade::ascending())
+                meeting_.attendeeMinutes[grade] += counts_[grade].value();
+        }
         totalCost_ += rate();
         view_.showCost(edition_.costText(totalCost_));
         seconds_ = 0;
@@ -142,6 +154,10 @@ void Meter::plannedCostAndAlert()
 
 void Meter::pressStart(const std::optional<CostTable>& table)
 {
+    if (!meeting_.underway) {
+        meeting_ = {};
+        meeting_.underway = true;
+    }
     ++startPresses_;
     if (startPresses_ % 2 == 1) {
         runTimer(true);
@@ -164,6 +180,7 @@ void Meter::pressStart(const std::optional<CostTable>& table)
 
 void Meter::pressReset()
 {
+    meeting_ = {}; // the meeting ends; the next Start begins another
     ++pendingResets_;
     view_.enableDisplayButton(false);
     startPresses_ = 0;

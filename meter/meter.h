@@ -15,6 +15,16 @@ namespace meter {
 
 enum class RunState { Idle, Running, Paused, AutoPaused, Capped };
 
+// What a meeting has come to, for its record. A meeting runs from the first
+// press of Start after start-up or a Reset to the next Reset (or the end of
+// the program); the cap and the automatic pause stop the meter within it.
+struct MeetingTally {
+    bool underway = false;
+    std::int64_t chargedMinutes = 0;    // minutes completed and charged
+    PerGrade<double> largestCounts;     // the largest count seen at a tick while the meter ran
+    PerGrade<double> attendeeMinutes;   // the counts charged at each completed minute, summed
+};
+
 // The meeting-cost meter of one main window: its state, the one-second tick,
 // run control, attendee counts and (full edition) the target time, planned
 // cost and alert. It reads no clock: elapsed time is the number of ticks.
@@ -63,6 +73,9 @@ public:
     bool alertOn() const { return alertOn_; }
     bool timerRunning() const { return timerRunning_; }
 
+    const MeetingTally& meeting() const { return meeting_; }
+    std::int64_t elapsedSeconds() const { return hours_ * 3600 + minutes_ * 60 + seconds_; }
+
     RunState state() const;
     double attendeeTotal() const;
     double rate() const; // the meeting's cost per minute: the sum of the subtotals
@@ -82,6 +95,7 @@ private:
 
     const Edition& edition_;
     MeterView& view_;
+    MeetingTally meeting_;
     CostTable table_;
 
     PerGrade<HeldCount> counts_;

@@ -29,9 +29,11 @@
 #include <array>
 #include <optional>
 
+#include "meter/grade.h"
+
 namespace record {
 
-inline constexpr int kGrades = 9;
+inline constexpr int kGrades = meter::gradeCount;
 inline constexpr int kColumns = 8 + 3 * kGrades; // 35
 
 // One grade's part of a meeting.
@@ -53,12 +55,12 @@ struct MeetingRecord {
     std::optional<int> targetMinutes; // the target when one was set
     bool pastTarget = false;     // ran past the target; written (and read back) only with a target
 
-    // In file order: index 0 is grade 9, index 8 is grade 1. grade(n) finds
-    // grade n.
+    // In file order: index 0 is grade 9, index 8 is grade 1. grade() finds
+    // a grade's entry.
     std::array<GradeEntry, kGrades> grades;
 
-    GradeEntry& grade(int n) { return grades[std::size_t(kGrades - n)]; }
-    const GradeEntry& grade(int n) const { return grades[std::size_t(kGrades - n)]; }
+    GradeEntry& grade(meter::Grade g) { return grades[std::size_t(kGrades - g.number())]; }
+    const GradeEntry& grade(meter::Grade g) const { return grades[std::size_t(kGrades - g.number())]; }
 
     // Compares instants (QDateTime's own ==), not how they are written.
     bool operator==(const MeetingRecord&) const = default;

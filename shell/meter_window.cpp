@@ -8,6 +8,9 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <cmath>
+
+#include "meter/texts.h"
 #include "shell/notice.h"
 
 namespace shell {
@@ -30,7 +33,7 @@ const GradeControlNames& gradeControlNames(meter::Grade grade)
 
 MeterWindow::MeterWindow(const meter::Edition& edition, const costtable::Files& files, TimerMode timerMode,
                          costtable::CostTableGate::Places places, Qt::WindowFlags flags)
-    : QWidget(nullptr, flags), meter_(edition, *this), files_(files), timerMode_(timerMode),
+    : QWidget(nullptr, flags), edition_(edition), meter_(edition, *this), files_(files), timerMode_(timerMode),
       gate_(places, files, this), screenAwake_(QStringLiteral("ミルトア"))
 {
     // The timer runs from the window's creation, before any Start, and keeps
@@ -68,11 +71,15 @@ void MeterWindow::start(const Controls& controls)
         });
     }
     connect(controls_.startButton, &QPushButton::clicked, this, [this] {
+        if (!meter_.meeting().underway)
+            meetingStarted_ = clock_();
         const std::optional<meter::CostTable> table = readForStart();
         operate([&table](meter::Meter& m) { m.pressStart(table); });
     });
-    connect(controls_.resetButton, &QPushButton::clicked, this,
-            [this] { operate([](meter::Meter& m) { m.pressReset(); }); });
+    connect(controls_.resetButton, &QPushButton::clicked, this, [this] {
+        endMeeting(false); // with what the meter showed before the press
+        operate([](meter::Meter& m) { m.pressReset(); });
+    });
     connect(controls_.attributeButton, &QPushButton::clicked, &gate_, &costtable::CostTableGate::openPasswordDialog);
     // A saved table puts its titles on the labels at once; the meter goes on
     // with the costs it has until the next press of Start.
@@ -141,11 +148,44 @@ void MeterWindow::showEvent(QShowEvent* event)
     }
 }
 
+void MeterWindow::endMeeting(bool programEnds)
+{
+    const meter::MeetingTally& meeting = meter_.meeting();
+    if (!recordFile_ || !meeting.underway || meeting.chargedMinutes < 1)
+        return;
+    record::MeetingRecord entry;
+    entry.edition = text(edition_.name);
+    entry.started = meetingStarted_;
+    entry.ended = clock_();
+    entry.elapsedSeconds = meter_.elapsedSeconds();
+    entry.elapsedText = text(meter::elapsedText(meter_.hours(), meter_.minutes(), meter_.seconds()));
+    entry.costYen = std::llround(meter_.totalCost()); // as the cost label shows it
+    if (meter_.targetMinutes() > 0) {
+        entry.targetMinutes = int(meter_.targetMinutes());
+        entry.pastTarget = meter_.elapsedSeconds() > meter_.targetMinutes() * 60;
+    }
+    for (meter::Grade grade : meter::Grade::ascending())
+        entry.grade(grade) = {QString::fromStdU16String(meter_.costTable().title(grade)),
+                              meeting.largestCounts[grade], meeting.attendeeMinutes[grade]};
+    const costtable::Result<void> appended = recordFile_->append(entry);
+    if (appended.ok())
+        return;
+    // The meter goes on; the earlier records are as they were.
+    if (programEnds)
+        qWarning("%s", qPrintable(appended.problem().message));
+    else
+        showFileProblem(appended.problem().message);
+}
+
 void MeterWindow::closeEvent(QCloseEvent* event)
 {
     // Closing the main window ends the program at once, with all its windows;
-    // nothing is asked and nothing is kept.
+    // nothing is asked. The meeting under way goes into the record.
     event->accept();
+    if (ended_)
+        return;
+    ended_ = true;
+    endMeeting(true);
     timer_->stop();
     screenAwake_.keepAwake(false);
     for (QWidget* window : QApplication::topLevelWidgets())

@@ -1,16 +1,19 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
 #include "costtable/cost_table_gate.h"
 #include "costtable/files.h"
 #include "meter/meter.h"
+#include "record/record_file.h"
 #include "shell/screen_awake.h"
 
 class QLabel;
@@ -65,6 +68,12 @@ public:
     costtable::CostTableGate& gate() { return gate_; }
     const ScreenAwake& screenAwake() const { return screenAwake_; }
 
+    // Each meeting that charged a minute is added to this record when it
+    // ends (at Reset, or when the program ends); nothing: none is kept.
+    void recordMeetingsIn(std::optional<record::RecordFile> file) { recordFile_ = std::move(file); }
+    // The wall clock the record's dates come from (the local time).
+    void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+
 signals:
     // The main window was closed: the program ends.
     void ended();
@@ -103,11 +112,14 @@ protected:
 
 private:
     void afterOperation();
+    // The meeting under way ends: into the record, if it charged a minute.
+    void endMeeting(bool programEnds);
     void load();
     std::optional<meter::CostTable> readForStart();
     void showTitles(const meter::CostTable& table);
     void showFileProblem(const QString& message);
 
+    const meter::Edition& edition_;
     meter::Meter meter_;
     costtable::Files files_;
     TimerMode timerMode_;
@@ -116,6 +128,10 @@ private:
     QTimer* timer_ = nullptr;
     Controls controls_;
     bool shownOnce_ = false;
+    bool ended_ = false;
+    std::optional<record::RecordFile> recordFile_;
+    std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTime(); };
+    QDateTime meetingStarted_;
 };
 
 // A text of the meter as a QString.

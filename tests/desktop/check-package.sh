@@ -81,6 +81,13 @@ for program in "$work"/root/usr/bin/*; do
         fail "$name has $(grep -E '\((RPATH|RUNPATH)\)' "$work/$name.dynamic")"
 done
 
+# Fortified functions: every source is compiled with _FORTIFY_SOURCE (the
+# build log shows the compile commands).
+compiles=$(grep -E '(c\+\+|g\+\+).* -c .*\.cpp' "$work/build.log" | grep -c . || true)
+[ "$compiles" -gt 0 ] || fail "the build log shows no compile commands"
+unfortified=$(grep -E '(c\+\+|g\+\+).* -c .*\.cpp' "$work/build.log" | grep -v -- '-D_FORTIFY_SOURCE=2' | head -n 3)
+[ -z "$unfortified" ] || fail "compiled without _FORTIFY_SOURCE: $unfortified"
+
 for program in miltoa miltoa-mini; do
     home=$work/home-$program
     mkdir -p "$home"

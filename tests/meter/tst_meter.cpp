@@ -756,6 +756,86 @@ private slots:
         QCOMPARE(rig.view.cost, QStringLiteral("999,999"));
         QCOMPARE(rig.view.status1, QStringLiteral("　積　算　終　了"));
     }
+
+    // --- what a meeting comes to, for its record -------------------------------
+
+    void aMeetingRunsFromTheFirstStartToReset()
+    {
+        Rig rig;
+        rig.costs({{2, 100}, {5, 50}});
+        QVERIFY(!rig.meter.meeting().underway);
+        rig.up(2, 3);
+        rig.seconds(120); // idle: no meeting yet
+        QVERIFY(!rig.meter.meeting().underway);
+        rig.start();
+        QVERIFY(rig.meter.meeting().underway);
+        rig.seconds(60);
+        rig.type(5, QStringLiteral("1.5")); // a fractional count
+        rig.seconds(60);
+        rig.up(2); // four at the tick that completes the third minute
+        rig.seconds(60);
+        const MeetingTally& meeting = rig.meter.meeting();
+        QCOMPARE(meeting.chargedMinutes, 3);
+        QCOMPARE(meeting.attendeeMinutes[Grade(2)], 3.0 + 3 + 4);
+        QCOMPARE(meeting.attendeeMinutes[Grade(5)], 0.0 + 1.5 + 1.5);
+        QCOMPARE(meeting.largestCounts[Grade(2)], 4.0);
+        QCOMPARE(meeting.largestCounts[Grade(5)], 1.5);
+        QCOMPARE(rig.meter.elapsedSeconds(), 180);
+
+        rig.start(); // a pause does not end the meeting
+        rig.up(2, 10); // ...and counts entered while paused are not seen at a running tick
+        rig.start();
+        QVERIFY(rig.meter.meeting().underway);
+        QCOMPARE(rig.meter.meeting().largestCounts[Grade(2)], 4.0);
+        rig.meter.pressReset();
+        QVERIFY(!rig.meter.meeting().underway);
+        QCOMPARE(rig.meter.meeting().chargedMinutes, 0);
+        QCOMPARE(rig.meter.meeting().attendeeMinutes[Grade(2)], 0.0);
+    }
+
+    void theCapAndNobodyLeftStopTheMeterWithinTheMeeting()
+    {
+        Rig rig;
+        rig.costs({{9, 500000}});
+        rig.up(9);
+        rig.start();
+        rig.seconds(120); // the second minute passes the cap
+        QCOMPARE(rig.meter.state(), RunState::Capped);
+        QVERIFY(rig.meter.meeting().underway);
+        QCOMPARE(rig.meter.meeting().chargedMinutes, 2);
+
+        Rig alone;
+        alone.costs({{1, 10}});
+        alone.up(1);
+        alone.start();
+        alone.seconds(61);
+        alone.meter.countDown(Grade(1));
+        alone.seconds(1);
+        QCOMPARE(alone.meter.state(), RunState::AutoPaused);
+        QVERIFY(alone.meter.meeting().underway);
+        QCOMPARE(alone.meter.meeting().chargedMinutes, 1);
+    }
+
+    void theMinuteAPendingResetCompletesBelongsToNoMeeting()
+    {
+        // Reset while running at 00:00:59: the next tick completes a minute
+        // and then zeroes it. The meeting ended at the press; the minute is
+        // nobody's.
+        Rig rig;
+        rig.costs({{1, 10}});
+        rig.up(1);
+        rig.start();
+        rig.seconds(59);
+        rig.meter.pressReset();
+        rig.up(1);
+        rig.start();
+        rig.seconds(1);
+        QCOMPARE(rig.meter.meeting().chargedMinutes, 0);
+        QCOMPARE(rig.meter.meeting().largestCounts[Grade(1)], 0.0);
+        rig.seconds(60);
+        QCOMPARE(rig.meter.meeting().chargedMinutes, 1);
+        QCOMPARE(rig.meter.meeting().attendeeMinutes[Grade(1)], 1.0);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestMeter)

@@ -31,10 +31,10 @@ inline record::MeetingRecord sampleMeeting()
     const char16_t* titles[] = {u"役員", u"本部長", u"部長", u"次長", u"課長", u"係長", u"主任", u"一般社員", u"新入社員"};
     for (int i = 0; i < record::kGrades; ++i)
         m.grades[std::size_t(i)].title = QString::fromUtf16(titles[i]);
-    m.grade(9) = {QStringLiteral("役員"), 1, 65};
-    m.grade(7) = {QStringLiteral("部長"), 1.5, 97.5};
-    m.grade(3) = {QStringLiteral("主任"), 3, 120.25};
-    m.grade(1) = {QStringLiteral("新入社員"), 0.25, 16};
+    m.grade(meter::Grade(9)) = {QStringLiteral("役員"), 1, 65};
+    m.grade(meter::Grade(7)) = {QStringLiteral("部長"), 1.5, 97.5};
+    m.grade(meter::Grade(3)) = {QStringLiteral("主任"), 3, 120.25};
+    m.grade(meter::Grade(1)) = {QStringLiteral("新入社員"), 0.25, 16};
     return m;
 }
 
@@ -49,7 +49,7 @@ inline record::MeetingRecord plainMeeting()
     m.elapsedText = QStringLiteral("00時間30分00秒");
     m.costYen = 0;
     for (int grade = 9; grade >= 1; --grade)
-        m.grade(grade).title = QStringLiteral("T%1").arg(grade);
+        m.grade(meter::Grade(grade)).title = QStringLiteral("T%1").arg(grade);
     return m;
 }
 

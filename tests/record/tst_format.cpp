@@ -142,7 +142,7 @@ void TestFormat::quoting()
     QFETCH(QString, title);
     QFETCH(QByteArray, field);
     MeetingRecord m = support::plainMeeting();
-    m.grade(5).title = title;
+    m.grade(meter::Grade(5)).title = title;
     const QByteArray before = "T6,0,0,";
     const QByteArray after = ",0,0,T4,";
     const QByteArray line = record::formatRecord(m);
@@ -211,8 +211,8 @@ void TestFormat::dateTimes()
 void TestFormat::gradeOrder()
 {
     MeetingRecord m;
-    m.grade(9).title = u"nine"_s;
-    m.grade(1).title = u"one"_s;
+    m.grade(meter::Grade(9)).title = u"nine"_s;
+    m.grade(meter::Grade(1)).title = u"one"_s;
     QCOMPARE(m.grades[0].title, u"nine"_s);
     QCOMPARE(m.grades[8].title, u"one"_s);
 }

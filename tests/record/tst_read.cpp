@@ -237,14 +237,14 @@ void TestRead::valuesRead()
     QCOMPARE(m.costYen, 98765);
     QCOMPARE(m.targetMinutes, std::nullopt);
     QCOMPARE(m.pastTarget, false);
-    QCOMPARE(m.grade(9).title, u"部長,\"代理\"\r\n(兼務)"_s);
-    QCOMPARE(m.grade(9).largestCount, 2.5);
-    QCOMPARE(m.grade(9).attendeeMinutes, 187.5);
-    QCOMPARE(m.grade(8).title, QString());
-    QCOMPARE(m.grade(7).title, u"T7"_s);
-    QCOMPARE(m.grade(1).title, u"新入社員"_s);
-    QCOMPARE(m.grade(1).largestCount, 0.25);
-    QCOMPARE(m.grade(1).attendeeMinutes, 0.75);
+    QCOMPARE(m.grade(meter::Grade(9)).title, u"部長,\"代理\"\r\n(兼務)"_s);
+    QCOMPARE(m.grade(meter::Grade(9)).largestCount, 2.5);
+    QCOMPARE(m.grade(meter::Grade(9)).attendeeMinutes, 187.5);
+    QCOMPARE(m.grade(meter::Grade(8)).title, QString());
+    QCOMPARE(m.grade(meter::Grade(7)).title, u"T7"_s);
+    QCOMPARE(m.grade(meter::Grade(1)).title, u"新入社員"_s);
+    QCOMPARE(m.grade(meter::Grade(1)).largestCount, 0.25);
+    QCOMPARE(m.grade(meter::Grade(1)).attendeeMinutes, 0.75);
 }
 
 void TestRead::unreadableRecordsBetweenGoodOnes()

@@ -27,7 +27,7 @@ inline record::MeetingRecord meeting(int year, int month, int day, int hour, int
     m.targetMinutes = target;
     m.pastTarget = past;
     for (int grade = 9; grade >= 1; --grade)
-        m.grade(grade).title = QStringLiteral("T%1").arg(grade);
+        m.grade(meter::Grade(grade)).title = QStringLiteral("T%1").arg(grade);
     return m;
 }
 

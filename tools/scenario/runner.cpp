@@ -1,6 +1,7 @@
 #include "tools/scenario/runner.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -21,6 +22,14 @@ public:
     EditionProgram() : main_(new MainWindow(costtable::Files::standard(), shell::TimerMode::Manual))
     {
         QObject::connect(main_, &shell::MeterWindow::ended, [this] { ended_ = true; });
+        main_->recordMeetingsIn(record::RecordFile::standard());
+        // MILTOA_SCENARIO_CLOCK: the wall clock starts there and moves only
+        // with the seconds that `tick` lets pass.
+        const QString clock = qEnvironmentVariable("MILTOA_SCENARIO_CLOCK");
+        if (!clock.isEmpty()) {
+            now_ = QDateTime::fromString(clock, Qt::ISODate);
+            main_->setClock([this] { return now_; });
+        }
         main_->show();
         main_->activateWindow();
     }
@@ -29,11 +38,13 @@ public:
     QList<QPair<QString, QWidget*>> windows() override { return main_ ? main_->windows() : QList<QPair<QString, QWidget*>>{}; }
     bool timerRunning() const override { return main_ && main_->timerRunning(); }
     void fireTimer() override { main_->fireTimer(); }
+    void passTime(int seconds) override { now_ = now_.addSecs(seconds); }
     bool ended() const override { return ended_; }
 
 private:
     QPointer<MainWindow> main_;
     bool ended_ = false;
+    QDateTime now_;
 };
 
 bool parseCount(const QString& text, int& count)
@@ -236,9 +247,11 @@ Runner::Outcome Runner::run(const QString& line, int lineNumber, QStringList& ou
         int count = 1;
         if (hasRest && !parseCount(rest, count))
             return unparsable(QStringLiteral("tick takes a number of seconds"));
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
+            program_.passTime(1);
             if (program_.timerRunning())
                 program_.fireTimer();
+        }
     } else if (command == QStringLiteral("close")) {
         if (!hasRest || !windowNamed(rest))
             return unparsable(QStringLiteral("close takes a window"));

@@ -21,6 +21,8 @@ public:
     virtual QList<QPair<QString, QWidget*>> windows() = 0;
     virtual bool timerRunning() const = 0;
     virtual void fireTimer() = 0;
+    // Seconds pass on the wall clock (a fixed one, when the scenario asks for one).
+    virtual void passTime(int seconds) = 0;
     virtual bool ended() const = 0;
 };
 

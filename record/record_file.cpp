@@ -1,0 +1,140 @@
+#include "record/record_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "costtable/file_access.h"
+#include "costtable/xdg.h"
+
+namespace record {
+
+namespace {
+
+using costtable::ErrorKind;
+using costtable::Problem;
+
+// A settings file is small; anything larger is not one of ours.
+constexpr qint64 maxSettingsBytes = 64 * 1024;
+
+Problem cannotRecord(const QString& path, const QString& detail)
+{
+    return {ErrorKind::CannotWrite, std::nullopt,
+            QStringLiteral("会議の記録「%1」に書き込めません。%2").arg(QDir::toNativeSeparators(path), detail)};
+}
+
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// A new record file comes into being whole, with its byte order mark and
+// header: written under another name, then linked to its own, which fails
+// when the other program made it first.
+costtable::Result<void> createWithHeader(const QString& path)
+{
+    QTemporaryFile temporary(path + QStringLiteral(".XXXXXX"));
+    if (!temporary.open())
+        return cannotRecord(path, QStringLiteral("一時ファイルを作れません（%1）。").arg(temporary.errorString()));
+    const QByteArray header = recordHeader();
+    if (temporary.write(header) != header.size() || !temporary.flush())
+        return cannotRecord(path, QStringLiteral("書き込みに失敗しました（%1）。").arg(temporary.errorString()));
+    const int linked = ::link(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData());
+    if (linked != 0 && errno != EEXIST)
+        return cannotRecord(path, QStringLiteral("ファイルを作れません（%1）。").arg(systemError(errno)));
+    return {}; // the temporary name goes with the QTemporaryFile
+}
+
+// "false", "0", "no", "off": the record is off.
+std::optional<bool> recordSetting(const QByteArray& ini)
+{
+    bool general = true; // keys before any section belong to [General]
+    for (QByteArray line : ini.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[')) {
+            general = line == "[General]";
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (!general || equals < 0 || line.left(equals).trimmed() != "record")
+            continue;
+        const QByteArray value = line.mid(equals + 1).trimmed().toLower();
+        if (value == "false" || value == "0" || value == "no" || value == "off")
+            return false;
+        if (value == "true" || value == "1" || value == "yes" || value == "on")
+            return true;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<RecordFile> RecordFile::standard()
+{
+    if (!recordingWanted())
+        return std::nullopt;
+    return RecordFile(recordPath());
+}
+
+bool recordingWanted()
+{
+    QStringList places{costtable::configHome()};
+    places << costtable::configDirs();
+    for (const QString& folder : places) {
+        // Read as every file of the program is: regular files only, never
+        // opened so as to wait.
+        const auto settings = costtable::readRegularFile(folder + QStringLiteral("/miltoa/miltoa.conf"),
+                                                         maxSettingsBytes);
+        if (!settings.ok())
+            continue;
+        if (const std::optional<bool> wanted = recordSetting(settings.value().bytes))
+            return *wanted;
+    }
+    return true;
+}
+
+costtable::Result<void> RecordFile::append(const MeetingRecord& meeting) const
+{
+    const costtable::Result<void> folder = costtable::makeFolders(QFileInfo(path_).absolutePath());
+    if (!folder.ok())
+        return folder.problem();
+    const costtable::Result<void> target = costtable::checkSaveTarget(path_);
+    if (!target.ok())
+        return cannotRecord(path_, target.problem().message);
+    if (!QFileInfo::exists(path_)) {
+        const costtable::Result<void> created = createWithHeader(path_);
+        if (!created.ok())
+            return created;
+    }
+
+    // Without blocking, and only a regular file.
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return cannotRecord(path_, QStringLiteral("ファイルを開けません（%1）。").arg(systemError(errno)));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return cannotRecord(path_, QStringLiteral("通常のファイルではありません。"));
+    }
+    QByteArray line = formatRecord(meeting);
+    // After a write that was cut short the file does not end in a line end:
+    // this record starts on a line of its own all the same.
+    char last = '\n';
+    if (info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n')
+        line.prepend("\r\n");
+    const ssize_t written = ::write(fd, line.constData(), std::size_t(line.size()));
+    const int error = errno;
+    ::close(fd);
+    if (written != line.size())
+        return cannotRecord(path_, written < 0 ? QStringLiteral("書き込みに失敗しました（%1）。").arg(systemError(error))
+                                               : QStringLiteral("一部しか書き込めませんでした。"));
+    return {};
+}
+
+} // namespace record

@@ -1,0 +1,213 @@
+#!/usr/bin/python3
+"""Meetings recorded by both editions, through the scenario runner.
+
+    record_scenarios.py RUNNER
+
+Each case runs a scenario with a fixed wall clock (MILTOA_SCENARIO_CLOCK)
+in a home folder of its own and compares the record file byte for byte:
+a meeting ends at Reset and at the close box; a Reset before a charged
+minute leaves nothing; the record can be turned off for a user or for the
+office; a record line cut short earlier is followed by a line of its own;
+a FIFO at the record's path holds nothing up. Then two runners append
+meetings in a loop at once, and the file is read with Python's csv module
+as a spreadsheet would: one byte order mark, one header, CR LF line ends,
+35 fields in every line.
+"""
+
+import csv
+import io
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+
+RUNNER = sys.argv[1]
+HERE = os.path.dirname(os.path.abspath(__file__))
+TABLE = os.path.join(HERE, "..", "scenarios", "fixtures", "meeting.txt")
+CLOCK = "2026-01-05T10:00:00+09:00"
+
+BOM = "\ufeff"
+HEADER = ("エディション,開始日時,終了日時,経過秒数,経過時間,費用（円）,目標時間（分）,目標超過,"
+          + ",".join(f"Grade {n} 役職名,Grade {n} 最大人数,Grade {n} 延べ人分" for n in range(9, 0, -1)))
+TITLES = ["役員", "本部長", "部長", "次長", "課長", "係長", "主任", "一般社員", "新入社員"]
+
+
+def line(edition, start, end, seconds, shown, cost, target, past, grades):
+    """A record line; grades maps a grade to (largest count, attendee-minutes)."""
+    fields = [edition, start, end, str(seconds), shown, str(cost), target, past]
+    for n in range(9, 0, -1):
+        largest, minutes = grades.get(n, ("0", "0"))
+        fields += [TITLES[9 - n], largest, minutes]
+    return ",".join(fields) + "\r\n"
+
+
+CASES = {
+    "a meeting ends at Reset": (
+        "full",
+        "click Form1.g9com\nclick Form1.g2com\ntype Form1.g5text .5\nclick Form1.mokuupcom\n"
+        "click Form1.Command3\ntick 125\nclick Form1.Command1\ntick 5\n",
+        BOM + HEADER + "\r\n" + line("full", "2026-01-05T10:00:00+09:00", "2026-01-05T10:02:05+09:00", 125,
+                                     "00時間02分05秒", 600, "15", "いいえ",
+                                     {9: ("1", "2"), 5: ("0.5", "1"), 2: ("1", "2")})),
+    "a meeting ends at the close box, past its target": (
+        "full",
+        "tick 30\nclick Form1.g1com\nclick Form1.mokuupcom\nclick Form1.Command3\ntick 960\n"
+        "click Form1.g1com\ntick 60\nclose Form1\n",
+        BOM + HEADER + "\r\n" + line("full", "2026-01-05T10:00:30+09:00", "2026-01-05T10:17:30+09:00", 1020,
+                                     "00時間17分00秒", 810, "15", "はい", {1: ("2", "18")})),
+    "the mini edition's meeting, with no target": (
+        "mini",
+        "click Form12.g3com\nclick Form12.g3com\nclick Form12.Command3\ntick 61\nclick Form12.Command3\n"
+        "tick 600\nclick Form12.Command1\n",
+        BOM + HEADER + "\r\n" + line("mini", "2026-01-05T10:00:00+09:00", "2026-01-05T10:11:01+09:00", 61,
+                                     "00時間01分01秒", 130, "", "", {3: ("2", "2")})),
+    "a Reset before a charged minute leaves nothing": (
+        "full",
+        "click Form1.g9com\nclick Form1.Command3\ntick 59\nclick Form1.Command1\nclose Form1\n",
+        None),
+}
+
+
+def environment(home):
+    env = {key: value for key, value in os.environ.items() if not key.startswith("XDG_")}
+    env.update({"HOME": home, "XDG_DATA_HOME": os.path.join(home, "data"),
+                "XDG_CONFIG_HOME": os.path.join(home, "config"), "QT_QPA_PLATFORM": "offscreen",
+                "MILTOA_SCENARIO_CLOCK": CLOCK, "XDG_CONFIG_DIRS": os.path.join(home, "etc-xdg")})
+    return env
+
+
+def new_home():
+    home = tempfile.mkdtemp()
+    os.makedirs(os.path.join(home, "data", "miltoa"))
+    shutil.copy(TABLE, os.path.join(home, "data", "miltoa", "dmr.txt"))
+    return home
+
+
+def run(home, edition, scenario, timeout=60):
+    return subprocess.run([RUNNER, edition], input=scenario.encode(), capture_output=True, env=environment(home),
+                          timeout=timeout)
+
+
+def record(home):
+    path = os.path.join(home, "data", "miltoa", "meetings.csv")
+    if not os.path.exists(path):
+        return None
+    with open(path, "rb") as file:
+        return file.read()
+
+
+failures = []
+
+
+def check(condition, message):
+    print(("  ok  " if condition else "  FAILED  ") + message, flush=True)
+    if not condition:
+        failures.append(message)
+
+
+def spreadsheet_check(name, data):
+    """What a spreadsheet sees: one BOM, CR LF ends, 35 fields a line."""
+    check(data.startswith(b"\xef\xbb\xbf") and data.count(b"\xef\xbb\xbf") == 1, f"{name}: one byte order mark")
+    check(data.count(b"\n") == data.count(b"\r\n") and data.endswith(b"\r\n"), f"{name}: CR LF line ends")
+    rows = list(csv.reader(io.StringIO(data.decode("utf-8-sig"), newline="")))
+    check(rows[0] == HEADER.split(","), f"{name}: the header first")
+    check(all(len(row) == 35 for row in rows), f"{name}: 35 fields in every line")
+    check(sum(1 for row in rows if row[0] == "エディション") == 1, f"{name}: one header")
+    return rows
+
+
+def cases():
+    for name, (edition, scenario, expected) in CASES.items():
+        home = new_home()
+        done = run(home, edition, scenario)
+        check(done.returncode == 0, f"{name}: the runner ends with 0")
+        data = record(home)
+        if expected is None:
+            check(data is None, f"{name}: no record")
+        else:
+            check(data == expected.encode(), f"{name}: the record, byte for byte"
+                  + ("" if data == expected.encode() else f"\n      {data!r}\n      {expected.encode()!r}"))
+            spreadsheet_check(name, data)
+        shutil.rmtree(home)
+
+
+def turned_off():
+    meeting = "click Form1.g9com\nclick Form1.Command3\ntick 60\nclick Form1.Command1\n"
+    for name, user, office, recorded in [
+            ("record=false for the user", "record=false\n", None, False),
+            ("record=false for the office", None, "[General]\nrecord=false\n", False),
+            ("the user's record=true over the office's false", "[General]\nrecord=true\n", "record=false\n", True),
+            ("another section's record=false", "[other]\nrecord=false\n", None, True)]:
+        home = new_home()
+        for folder, text in ((os.path.join(home, "config"), user), (os.path.join(home, "etc-xdg"), office)):
+            if text is not None:
+                os.makedirs(os.path.join(folder, "miltoa"))
+                with open(os.path.join(folder, "miltoa", "miltoa.conf"), "w") as conf:
+                    conf.write(text)
+        run(home, "full", meeting)
+        check((record(home) is not None) == recorded, f"{name}: {'recorded' if recorded else 'nothing recorded'}")
+        shutil.rmtree(home)
+
+
+def cut_short_and_fifo():
+    meeting = "click Form1.g9com\nclick Form1.Command3\ntick 60\nclick Form1.Command1\n"
+    home = new_home()
+    path = os.path.join(home, "data", "miltoa", "meetings.csv")
+    earlier = (BOM + HEADER + "\r\n").encode() + b"full,2026-01-04T09:00:00+09:00,2026-01-04T09"
+    with open(path, "wb") as file:
+        file.write(earlier)
+    run(home, "full", meeting)
+    data = record(home)
+    check(data.startswith(earlier + b"\r\nfull,2026-01-05T10:00:00+09:00,"),
+          f"after a line cut short the next record starts on a line of its own: {data[len(earlier) - 20:][:80]!r}")
+    shutil.rmtree(home)
+
+    home = new_home()
+    path = os.path.join(home, "data", "miltoa", "meetings.csv")
+    os.mkfifo(path)
+    os.makedirs(os.path.join(home, "config", "miltoa"))
+    os.mkfifo(os.path.join(home, "config", "miltoa", "miltoa.conf"))
+    done = run(home, "full", meeting + "dump Form1\n", timeout=60)
+    check(done.returncode == 0 and b"Form1 exists=1" in done.stdout,
+          "a FIFO at the record's and at the settings' path holds nothing up; the meter goes on")
+    check(stat.S_ISFIFO(os.lstat(path).st_mode), "and the FIFO stays a FIFO")
+    shutil.rmtree(home)
+
+
+def two_programs():
+    home = new_home()
+    # 61 seconds: the first tick after a Reset while running applies it.
+    full = "".join("click Form1.g9com\nclick Form1.Command3\ntick 61\nclick Form1.Command1\n" for _ in range(150))
+    mini = "".join("click Form12.g1com\nclick Form12.Command3\ntick 61\nclick Form12.Command1\n" for _ in range(150))
+    env = environment(home)
+    processes = [subprocess.Popen([RUNNER, edition], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, env=env) for edition in ("full", "mini")]
+    for process, scenario in zip(processes, (full, mini)):
+        process.stdin.write(scenario.encode())
+        process.stdin.close()
+    for process in processes:
+        process.wait(timeout=300)
+    rows = spreadsheet_check("two programs appending at once", record(home))
+    editions = [row[0] for row in rows[1:]]
+    check(editions.count("full") == 150 and editions.count("mini") == 150,
+          f"two programs appending at once: every meeting is there ({editions.count('full')} and "
+          f"{editions.count('mini')} of 150)")
+    shutil.rmtree(home)
+
+
+def main():
+    cases()
+    turned_off()
+    cut_short_and_fifo()
+    two_programs()
+    if failures:
+        print(f"record_scenarios: {len(failures)} failed")
+        return 1
+    print("record_scenarios: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
