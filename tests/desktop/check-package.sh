@@ -75,18 +75,20 @@ for program in "$work"/root/usr/bin/*; do
         fail "$name is not bound at load (BIND_NOW)"
     grep -q ' GNU_RELRO ' "$work/$name.segments" || fail "$name has no RELRO segment"
     grep -q ' __stack_chk_fail' "$work/$name.symbols" || fail "$name has no stack protector"
-    grep -Eq ' __[a-z0-9_]+_chk(@|$)' "$work/$name.symbols" ||
-        fail "$name calls no fortified function (_FORTIFY_SOURCE)"
     ! grep -Eq '\((RPATH|RUNPATH)\)' "$work/$name.dynamic" ||
         fail "$name has $(grep -E '\((RPATH|RUNPATH)\)' "$work/$name.dynamic")"
 done
 
 # Fortified functions: every source is compiled with _FORTIFY_SOURCE (the
-# build log shows the compile commands).
+# build log shows the compile commands), and the checked calls are there.
+# A program whose every checkable call is proven safe when it is compiled
+# calls the plain functions; lintian names it (hardening-no-fortify-functions,
+# informational: see the README).
 compiles=$(grep -E '(c\+\+|g\+\+).* -c .*\.cpp' "$work/build.log" | grep -c . || true)
 [ "$compiles" -gt 0 ] || fail "the build log shows no compile commands"
 unfortified=$(grep -E '(c\+\+|g\+\+).* -c .*\.cpp' "$work/build.log" | grep -v -- '-D_FORTIFY_SOURCE=2' | head -n 3)
 [ -z "$unfortified" ] || fail "compiled without _FORTIFY_SOURCE: $unfortified"
+cat "$work"/*.symbols | grep -Eq ' __[a-z0-9_]+_chk(@|$)' || fail "no program calls a fortified function"
 
 for program in miltoa miltoa-mini; do
     home=$work/home-$program
