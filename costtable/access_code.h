@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "costtable/default_file.h"
 #include "costtable/result.h"
@@ -20,14 +21,20 @@ enum class AccessCheck { Right, Wrong };
 // handed to the password dialog.
 class AccessCodeSetting {
 public:
-    explicit AccessCodeSetting(QString path) : path_(std::move(path)) {}
+    // officeFolders: where an administrator may keep the office's setting
+    // (the folders of $XDG_CONFIG_DIRS), which a first start copies.
+    explicit AccessCodeSetting(QString path, QStringList officeFolders = {})
+        : path_(std::move(path)), officeFolders_(std::move(officeFolders))
+    {
+    }
 
     // $XDG_CONFIG_HOME/miltoa/access-code (~/.config/miltoa/access-code).
     static QString standardPath();
 
     const QString& path() const { return path_; }
 
-    // First start: the shipped setting, when nothing is at the path yet.
+    // First start, when nothing is at the path yet: a copy of the office's
+    // setting, else the shipped one.
     Result<Install> installDefault() const;
     // Compares a typed code with the setting, exactly (case and blanks count).
     Result<AccessCheck> check(const QString& typed) const;
@@ -39,6 +46,7 @@ public:
 
 private:
     QString path_;
+    QStringList officeFolders_;
 };
 
 // The setting shipped with the program.

@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -28,7 +29,12 @@ inline constexpr qsizetype kMaxReadBytes = 16 * 1024 * 1024;
 // handed to whatever reads or writes it.
 class CostTableFile {
 public:
-    explicit CostTableFile(QString path) : path_(std::move(path)) {}
+    // officeFolders: where an administrator may keep the office's table
+    // (the folders of $XDG_CONFIG_DIRS), which a first start copies.
+    explicit CostTableFile(QString path, QStringList officeFolders = {})
+        : path_(std::move(path)), officeFolders_(std::move(officeFolders))
+    {
+    }
 
     // Where the programs keep it: $XDG_DATA_HOME/miltoa/dmr.txt
     // (~/.local/share/miltoa/dmr.txt) on Linux, a fixed path on Windows.
@@ -42,8 +48,9 @@ public:
     // then renamed over the old one), creating the folder if needed. On any
     // failure the earlier file stays exactly as it was.
     Result<void> write(const meter::CostTable& table) const;
-    // First start: the default table shipped with the program, when nothing
-    // is at the path yet.
+    // First start, when nothing is at the path yet: a copy of the office's
+    // table (miltoa/dmr.txt in the first office folder that has one), else
+    // the default table shipped with the program.
     Result<Install> installDefault() const;
 
     // The file's bytes as they are now; nothing when it cannot be read.
@@ -54,6 +61,7 @@ public:
 
 private:
     QString path_;
+    QStringList officeFolders_;
 };
 
 // Reads a cost table from the file's bytes. pathForMessages only goes into

@@ -8,10 +8,32 @@
 
 namespace costtable {
 
+bool somethingAt(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+Result<std::optional<OfficeDefault>> officeDefault(const QStringList& officeFolders, const QString& name,
+                                                   qint64 limit)
+{
+    for (const QString& folder : officeFolders) {
+        const QString path = folder + QStringLiteral("/miltoa/") + name;
+        const Result<FileBytes> read = readRegularFile(path, limit);
+        if (read.ok())
+            return std::optional<OfficeDefault>(OfficeDefault{path, read.value().bytes});
+        if (read.problem().kind != ErrorKind::Missing)
+            return Problem{ErrorKind::CannotOpen, std::nullopt,
+                           QStringLiteral("事務所の設定「%1」を読み込めません。%2")
+                               .arg(QDir::toNativeSeparators(path), read.problem().message)};
+    }
+    return std::optional<OfficeDefault>();
+}
+
 Result<Install> installDefaultFile(const QString& path, const QByteArray& bytes, const QString& whatFor)
 {
     const QFileInfo info(path);
-    if (info.exists() || info.isSymLink())
+    if (somethingAt(path))
         return Install::AlreadyThere;
 
     auto fail = [&](const QString& detail) {

@@ -2,6 +2,7 @@
 
 #include "costtable/access_code.h"
 #include "costtable/cost_table_file.h"
+#include "costtable/xdg.h"
 
 namespace costtable {
 
@@ -11,10 +12,12 @@ struct Files {
     CostTableFile costTable;
     AccessCodeSetting accessCode;
 
-    // Where the programs keep them for the user who runs them.
+    // Where the programs keep them for the user who runs them, with the
+    // office's defaults in the folders of $XDG_CONFIG_DIRS.
     static Files standard()
     {
-        return {CostTableFile(CostTableFile::standardPath()), AccessCodeSetting(AccessCodeSetting::standardPath())};
+        return {CostTableFile(CostTableFile::standardPath(), configDirs()),
+                AccessCodeSetting(AccessCodeSetting::standardPath(), configDirs())};
     }
 };
 

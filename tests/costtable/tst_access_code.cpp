@@ -79,6 +79,28 @@ private slots:
         QCOMPARE(checked(setting().check(QStringLiteral("n3w code"))), Checked::Right);
     }
 
+    void theOfficesSettingIsCopied()
+    {
+        const QString office = dir_.path() + QStringLiteral("/etc-xdg");
+        const AccessCodeSetting officeSetting(office + QStringLiteral("/miltoa/access-code"));
+        QVERIFY(officeSetting.set(QStringLiteral("office"), AccessCodeSetting::Readers::Everyone).ok());
+        const AccessCodeSetting user(dir_.path() + QStringLiteral("/office-user/access-code"), {office});
+        const auto installed = user.installDefault();
+        QVERIFY2(installed.ok() && installed.value() == costtable::Install::PutInPlace,
+                 qPrintable(installed.ok() ? QString() : installed.problem().message));
+        QCOMPARE(checked(user.check(QStringLiteral("office"))), Checked::Right);
+        QVERIFY(!(QFile(user.path()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)));
+
+        // An office setting that others could have written guards nobody.
+        QVERIFY(QFile::setPermissions(officeSetting.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                | QFileDevice::ReadOther | QFileDevice::WriteOther));
+        const AccessCodeSetting another(dir_.path() + QStringLiteral("/office-another/access-code"), {office});
+        const auto refused = another.installDefault();
+        QVERIFY(!refused.ok());
+        QVERIFY(refused.problem().message.contains(officeSetting.path()));
+        QVERIFY(!QFile::exists(another.path()));
+    }
+
     void withoutASettingNothingOpens()
     {
         const QString missing = dir_.path() + QStringLiteral("/nowhere/access-code");

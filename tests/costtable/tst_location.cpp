@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 using costtable::ErrorKind;
 using costtable::Install;
@@ -37,6 +39,7 @@ private slots:
     void installNeverReplaces();
     void installCannotCreateFolder();
     void firstStart();
+    void theOfficesTableIsCopied();
 
 private:
     QTemporaryDir home_;
@@ -157,6 +160,37 @@ void TestLocation::firstStart()
     QVERIFY2(read.ok(), qPrintable(costtable::messageOf(read)));
     QCOMPARE(read.value().title(meter::Grade(9)), std::u16string(u"役員"));
     QCOMPARE(read.value().cost(meter::Grade(1)), 45);
+}
+
+void TestLocation::theOfficesTableIsCopied()
+{
+    // Two office folders, as $XDG_CONFIG_DIRS lists them: the first that
+    // holds a table gives it.
+    const QString first = dir_->filePath(u"etc-first"_s);
+    const QString second = dir_->filePath(u"etc-second"_s);
+    QVERIFY(QDir().mkpath(second + u"/miltoa"_s));
+    const QByteArray office = "\"Office\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",9,8,7,6,5,4,3,2,1\r\n";
+    QVERIFY(support::putFile(second + u"/miltoa/dmr.txt"_s, office));
+    const costtable::CostTableFile file(dir_->filePath(u"user/miltoa/dmr.txt"_s), {first, second});
+    const costtable::Result<Install> installed = file.installDefault();
+    QVERIFY2(installed.ok() && installed.value() == Install::PutInPlace, qPrintable(costtable::messageOf(installed)));
+    QCOMPARE(support::fileBytes(file.path()), office);
+
+    // The user's copy stays, whatever the office's becomes.
+    QVERIFY(QDir().mkpath(first + u"/miltoa"_s));
+    QVERIFY(support::putFile(first + u"/miltoa/dmr.txt"_s, QByteArray::fromHex(kDefaultHex)));
+    const costtable::Result<Install> again = file.installDefault();
+    QVERIFY(again.ok() && again.value() == Install::AlreadyThere);
+    QCOMPARE(support::fileBytes(file.path()), office);
+
+    // A FIFO where the office's table would be is refused, not waited on.
+    QVERIFY(QFile::remove(first + u"/miltoa/dmr.txt"_s));
+    QCOMPARE(::mkfifo(QFile::encodeName(first + u"/miltoa/dmr.txt"_s).constData(), 0600), 0);
+    const costtable::CostTableFile another(dir_->filePath(u"another/miltoa/dmr.txt"_s), {first, second});
+    const costtable::Result<Install> refused = another.installDefault();
+    QVERIFY(!refused.ok());
+    QVERIFY(costtable::messageOf(refused).contains(first));
+    QVERIFY(!QFileInfo::exists(another.path()));
 }
 
 QTEST_GUILESS_MAIN(TestLocation)

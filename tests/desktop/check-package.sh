@@ -90,6 +90,17 @@ unfortified=$(grep -E '(c\+\+|g\+\+).* -c .*\.cpp' "$work/build.log" | grep -v -
 [ -z "$unfortified" ] || fail "compiled without _FORTIFY_SOURCE: $unfortified"
 cat "$work"/*.symbols | grep -Eq ' __[a-z0-9_]+_chk(@|$)' || fail "no program calls a fortified function"
 
+# The office's own defaults, as an administrator sets them: another table,
+# and another code through miltoa-access-code --system.
+office=$work/root/etc/xdg/miltoa
+printf '"Office9","O8","O7","O6","O5","O4","O3","O2","O1",900,800,700,600,500,400,300,200,100\r\n' \
+    >"$office/dmr.txt"
+printf 'office-code\noffice-code\n' | XDG_CONFIG_DIRS=$work/root/etc/xdg HOME=$work \
+    "$work/root/usr/bin/miltoa-access-code" --system >"$work/access-code.log" 2>&1 ||
+    { cat "$work/access-code.log"; fail "miltoa-access-code --system failed"; }
+cmp -s "$office/access-code" "$work/src/costtable/default-access-code" &&
+    fail "miltoa-access-code --system left the office's setting as shipped"
+
 for program in miltoa miltoa-mini; do
     home=$work/home-$program
     mkdir -p "$home"

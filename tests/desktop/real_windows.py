@@ -267,6 +267,8 @@ def outer(args):
 
     work = tempfile.mkdtemp(prefix="miltoa-real-windows-")
     env = clean_environment(work)
+    # The office's defaults are the installed ones, not this machine's.
+    env["XDG_CONFIG_DIRS"] = os.path.join(os.path.abspath(args.prefix), "etc", "xdg")
     server = None
     bus = None
     session = None
