@@ -69,29 +69,21 @@ QByteArray defaultAccessCodeSetting()
 
 Result<Install> AccessCodeSetting::installDefault() const
 {
-    if (somethingAt(path_))
-        return Install::AlreadyThere; // the user's own setting stays
-    const Result<std::optional<OfficeDefault>> office = officeDefault(officeFolders_, QStringLiteral("access-code"),
-                                                                      maxSettingBytes);
-    if (!office.ok())
-        return office.problem();
-    if (const std::optional<OfficeDefault>& setting = office.value()) {
-        // Only an office setting that the administrator (or the user) alone
-        // could have written becomes the user's guard.
+    // Only an office setting that the administrator (or the user) alone could
+    // have written becomes the user's guard.
+    auto distrust = [](const QString& office) {
         struct stat info {};
-        if (::stat(QFile::encodeName(setting->path).constData(), &info) == 0) {
-            const bool trusted = (info.st_uid == 0 || info.st_uid == ::geteuid()) && !(info.st_mode & (S_IWGRP | S_IWOTH));
-            if (!trusted)
-                return Problem{ErrorKind::BadSetting, std::nullopt,
-                               QStringLiteral("事務所のアクセスコードの設定「%1」はほかのユーザーも書き換えられるため使いません。"
-                                              "root のファイルにし、ほかが書けないようにしてください（chown root \"%1\"; "
-                                              "chmod 644 \"%1\"）。")
-                                   .arg(setting->path)};
-        }
-        return installDefaultFile(path_, setting->bytes,
-                                  QStringLiteral("事務所のアクセスコードの設定「%1」を").arg(setting->path));
-    }
-    return installDefaultFile(path_, defaultAccessCodeSetting(), QStringLiteral("既定のアクセスコードの設定を"));
+        if (::stat(QFile::encodeName(office).constData(), &info) != 0
+            || ((info.st_uid == 0 || info.st_uid == ::geteuid()) && !(info.st_mode & (S_IWGRP | S_IWOTH))))
+            return QString();
+        return QStringLiteral("事務所のアクセスコードの設定「%1」はほかのユーザーも書き換えられるため使いません。"
+                              "root のファイルにし、ほかが書けないようにしてください（chown root \"%1\"; "
+                              "chmod 644 \"%1\"）。")
+            .arg(office);
+    };
+    return installFirstCopy(path_, {officeFolders_, QStringLiteral("access-code"), maxSettingBytes,
+                                    defaultAccessCodeSetting(), QStringLiteral("既定のアクセスコードの設定を"),
+                                    QStringLiteral("事務所のアクセスコードの設定「%1」を"), distrust});
 }
 
 Result<AccessCheck> AccessCodeSetting::check(const QString& typed) const

@@ -404,16 +404,9 @@ QByteArray defaultCostTableBytes()
 
 Result<Install> CostTableFile::installDefault() const
 {
-    if (somethingAt(path_))
-        return Install::AlreadyThere; // the user's own copy stays
-    const Result<std::optional<OfficeDefault>> office = officeDefault(officeFolders_, QStringLiteral("dmr.txt"),
-                                                                      kMaxReadBytes);
-    if (!office.ok())
-        return office.problem();
-    if (const std::optional<OfficeDefault>& table = office.value())
-        return installDefaultFile(path_, table->bytes,
-                                  QStringLiteral("事務所のコスト表「%1」をコスト表ファイル").arg(table->path));
-    return installDefaultFile(path_, defaultCostTableBytes(), QStringLiteral("既定のコスト表をコスト表ファイル"));
+    return installFirstCopy(path_, {officeFolders_, QStringLiteral("dmr.txt"), kMaxReadBytes, defaultCostTableBytes(),
+                                    QStringLiteral("既定のコスト表をコスト表ファイル"),
+                                    QStringLiteral("事務所のコスト表「%1」をコスト表ファイル"), {}});
 }
 
 } // namespace costtable

@@ -14,20 +14,27 @@ bool somethingAt(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
-Result<std::optional<OfficeDefault>> officeDefault(const QStringList& officeFolders, const QString& name,
-                                                   qint64 limit)
+Result<Install> installFirstCopy(const QString& path, const DefaultSources& sources)
 {
-    for (const QString& folder : officeFolders) {
-        const QString path = folder + QStringLiteral("/miltoa/") + name;
-        const Result<FileBytes> read = readRegularFile(path, limit);
-        if (read.ok())
-            return std::optional<OfficeDefault>(OfficeDefault{path, read.value().bytes});
-        if (read.problem().kind != ErrorKind::Missing)
+    if (somethingAt(path))
+        return Install::AlreadyThere; // the user's own copy stays
+    for (const QString& folder : sources.officeFolders) {
+        const QString office = folder + QStringLiteral("/miltoa/") + sources.name;
+        const Result<FileBytes> read = readRegularFile(office, sources.limit);
+        if (!read.ok() && read.problem().kind == ErrorKind::Missing)
+            continue;
+        if (!read.ok())
             return Problem{ErrorKind::CannotOpen, std::nullopt,
                            QStringLiteral("事務所の設定「%1」を読み込めません。%2")
-                               .arg(QDir::toNativeSeparators(path), read.problem().message)};
+                               .arg(QDir::toNativeSeparators(office), read.problem().message)};
+        if (sources.distrust) {
+            const QString why = sources.distrust(office);
+            if (!why.isEmpty())
+                return Problem{ErrorKind::BadSetting, std::nullopt, why};
+        }
+        return installDefaultFile(path, read.value().bytes, sources.whatForOffice.arg(office));
     }
-    return std::optional<OfficeDefault>();
+    return installDefaultFile(path, sources.builtIn, sources.whatFor);
 }
 
 Result<Install> installDefaultFile(const QString& path, const QByteArray& bytes, const QString& whatFor)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include "costtable/result.h"
@@ -19,16 +20,23 @@ enum class Install {
 // that leads nowhere).
 bool somethingAt(const QString& path);
 
-// The office's own default for a file: the first of the office folders
-// ($XDG_CONFIG_DIRS, /etc/xdg) that holds miltoa/<name>, read as every file
-// of the program is. Nothing when none holds one; a problem when the first
-// that does cannot be read.
-struct OfficeDefault {
-    QString path;
-    QByteArray bytes;
+// Where a first start takes a file from: the office's own (miltoa/<name> in
+// the first of the office folders, $XDG_CONFIG_DIRS, that holds one), else
+// the default built into the program.
+struct DefaultSources {
+    QStringList officeFolders;
+    QString name;               // "dmr.txt"
+    qint64 limit;               // the most of the office's file that is read
+    QByteArray builtIn;
+    QString whatFor;            // begins a failure's message for the built-in default
+    QString whatForOffice;      // the same for the office's; %1 is its path
+    // Why the office's file at a path is not to be copied; empty when it may be.
+    std::function<QString(const QString& officePath)> distrust;
 };
-Result<std::optional<OfficeDefault>> officeDefault(const QStringList& officeFolders, const QString& name,
-                                                   qint64 limit);
+
+// First start: when nothing is at path, a copy of the office's default
+// (read as every file of the program is) or else the built-in one.
+Result<Install> installFirstCopy(const QString& path, const DefaultSources& sources);
 
 // Puts a default shipped with the program at path when nothing is there yet,
 // creating the folder. Never replaces what is at the path: a file (even an
