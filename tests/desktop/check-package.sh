@@ -84,9 +84,11 @@ done
 # A program whose every checkable call is proven safe when it is compiled
 # calls the plain functions; lintian names it (hardening-no-fortify-functions,
 # informational: see the README).
-compiles=$(grep -E '(c\+\+|g\+\+).* -c .*\.cpp' "$work/build.log" | grep -c . || true)
+# The project's own sources (CMake's probes of the compiler aside).
+ownCompiles() { grep -E "(c\\+\\+|g\\+\\+).* -c $work/src/[^ ]*\\.cpp" "$work/build.log"; }
+compiles=$(ownCompiles | grep -c . || true)
 [ "$compiles" -gt 0 ] || fail "the build log shows no compile commands"
-unfortified=$(grep -E '(c\+\+|g\+\+).* -c .*\.cpp' "$work/build.log" | grep -v -- '-D_FORTIFY_SOURCE=2' | head -n 3)
+unfortified=$(ownCompiles | grep -v -- '-D_FORTIFY_SOURCE=2' | head -n 3)
 [ -z "$unfortified" ] || fail "compiled without _FORTIFY_SOURCE: $unfortified"
 cat "$work"/*.symbols | grep -Eq ' __[a-z0-9_]+_chk(@|$)' || fail "no program calls a fortified function"
 
