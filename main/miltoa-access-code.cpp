@@ -54,13 +54,14 @@ bool readSecret(const char* prompt, std::string& line)
 {
     const bool terminal = ::isatty(STDIN_FILENO);
     if (terminal) {
-        std::fputs(prompt, stderr);
-        std::fflush(stderr);
+        // The echo goes before the prompt comes: nothing typed after it shows.
         ::tcgetattr(STDIN_FILENO, &savedTerminal);
         termios quiet = savedTerminal;
         quiet.c_lflag &= ~tcflag_t(ECHO);
         echoOff = 1;
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        std::fputs(prompt, stderr);
+        std::fflush(stderr);
     }
     const bool ok = bool(std::getline(std::cin, line));
     if (terminal) {
