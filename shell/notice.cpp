@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -54,6 +55,10 @@ void showNotice(QWidget* window, const QString& title, const QString& text)
         box->setWindowModality(Qt::NonModal);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->button(QMessageBox::Ok)->setText(QStringLiteral("閉じる"));
+        // Qt sizes the text's label to the text: a little room keeps the ink
+        // off its edges, whatever the path in the message.
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            label->setMargin(2);
         // Above a window that keeps itself above the others (the mini bar).
         if (window->windowFlags() & Qt::WindowStaysOnTopHint)
             box->setWindowFlag(Qt::WindowStaysOnTopHint);
