@@ -90,8 +90,14 @@ protected:
     {
         if (watched == window_ && event->type() == QEvent::Show && !placed_) {
             placed_ = true;
-            wantedClient_ = wantedClient();
-            place(estimatedMargins());
+            // A window without a place of its own (a dialog) is given one by
+            // Qt after this event, centred on its parent: it is taken then.
+            if (twips_) {
+                wantedClient_ = wantedClient();
+                place(estimatedMargins());
+            } else {
+                placeLater_ = true;
+            }
             since_.start();
             watch_.start();
         }
@@ -109,6 +115,12 @@ private:
             return;
         }
         const QMargins now = frameMargins(window_);
+        if (placeLater_) {
+            placeLater_ = false;
+            wantedClient_ = window_->geometry().topLeft();
+            place(now);
+            return;
+        }
         if (now != margins_) {
             place(now);
             steady_ = 0;
@@ -168,6 +180,7 @@ private:
     QPoint wantedClient_;
     QMargins margins_;
     bool placed_ = false;
+    bool placeLater_ = false;
     QTimer watch_;
     QElapsedTimer since_;
     int steady_ = 0;
