@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,6 +123,11 @@ costtable::Result<void> RecordFile::append(const MeetingRecord& meeting) const
         ::close(fd);
         return cannotRecord(path_, QStringLiteral("通常のファイルではありません。"));
     }
+    // The other program appending at this moment is waited for (briefly): a
+    // file it is growing could look as if it ended in the middle of a line.
+    for (int attempt = 0; attempt < 100 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK; ++attempt)
+        ::usleep(10'000);
+    ::fstat(fd, &info);
     QByteArray line = formatRecord(meeting);
     // After a write that was cut short the file does not end in a line end:
     // this record starts on a line of its own all the same.
