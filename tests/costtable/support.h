@@ -18,6 +18,10 @@
 
 namespace costtable {
 
+using base::ErrorKind;
+using base::Problem;
+using base::Result;
+
 // Lets QCOMPARE print error kinds by name.
 inline char* toString(ErrorKind kind)
 {
@@ -58,7 +62,7 @@ Verdict verdictOf(const Result<T>& result)
 template <typename T>
 int gradeOf(const Result<T>& result)
 {
-    return result.ok() || !result.problem().grade ? 0 : result.problem().grade->number();
+    return result.ok() || !result.problem().grade ? 0 : *result.problem().grade;
 }
 
 // A result's problem message, empty when it is ok.
@@ -70,7 +74,7 @@ QString messageOf(const Result<T>& result)
 
 } // namespace costtable
 
-Q_DECLARE_METATYPE(costtable::ErrorKind)
+Q_DECLARE_METATYPE(base::ErrorKind)
 Q_DECLARE_METATYPE(costtable::Verdict)
 Q_DECLARE_METATYPE(meter::CostTable)
 

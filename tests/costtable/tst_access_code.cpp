@@ -1,6 +1,7 @@
 // The access code: kept as a salted hash, compared exactly.
 #include <QtTest>
 
+#include "base/locations.h"
 #include "costtable/access_code.h"
 
 using costtable::AccessCheck;
@@ -11,7 +12,7 @@ namespace {
 // What a check gives, with a setting that cannot be read as a value of its own.
 enum class Checked { Right, Wrong, Unreadable };
 
-Checked checked(const costtable::Result<AccessCheck>& result)
+Checked checked(const base::Result<AccessCheck>& result)
 {
     if (!result.ok())
         return Checked::Unreadable;
@@ -30,14 +31,14 @@ private slots:
     void pathFollowsXdgConfigHome()
     {
         qputenv("XDG_CONFIG_HOME", (dir_.path() + QStringLiteral("/config")).toLocal8Bit());
-        QCOMPARE(AccessCodeSetting::standardPath(), path());
+        QCOMPARE(base::Locations::standard(QProcessEnvironment::systemEnvironment()).accessCode(), path());
     }
 
     void theFirstStartPutsTheShippedCodeInPlace()
     {
         QVERIFY(!QFile::exists(path()));
         const auto installed = setting().installDefault();
-        QVERIFY(installed.ok() && installed.value() == costtable::Install::PutInPlace);
+        QVERIFY(installed.ok() && installed.value() == base::Install::PutInPlace);
         QFile file(path());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray setting = file.readAll();
@@ -69,13 +70,13 @@ private slots:
 
     void aNewCodeReplacesTheOld()
     {
-        const costtable::Result<void> stored = setting().set(QStringLiteral("n3w code"));
+        const base::Result<void> stored = setting().set(QStringLiteral("n3w code"));
         QVERIFY2(stored.ok(), qPrintable(stored.ok() ? QString() : stored.problem().message));
         QCOMPARE(checked(setting().check(QStringLiteral("n3w code"))), Checked::Right);
         QCOMPARE(checked(setting().check(QStringLiteral("tomle"))), Checked::Wrong);
         // The first start does not put the shipped code back.
         const auto installed = setting().installDefault();
-        QVERIFY(installed.ok() && installed.value() == costtable::Install::AlreadyThere);
+        QVERIFY(installed.ok() && installed.value() == base::Install::AlreadyThere);
         QCOMPARE(checked(setting().check(QStringLiteral("n3w code"))), Checked::Right);
     }
 
@@ -84,9 +85,9 @@ private slots:
         const QString office = dir_.path() + QStringLiteral("/etc-xdg");
         const AccessCodeSetting officeSetting(office + QStringLiteral("/miltoa/access-code"));
         QVERIFY(officeSetting.set(QStringLiteral("office"), AccessCodeSetting::Readers::Everyone).ok());
-        const AccessCodeSetting user(dir_.path() + QStringLiteral("/office-user/access-code"), {office});
+        const AccessCodeSetting user(dir_.path() + QStringLiteral("/office-user/access-code"), {office + QStringLiteral("/miltoa")});
         const auto installed = user.installDefault();
-        QVERIFY2(installed.ok() && installed.value() == costtable::Install::PutInPlace,
+        QVERIFY2(installed.ok() && installed.value() == base::Install::PutInPlace,
                  qPrintable(installed.ok() ? QString() : installed.problem().message));
         QCOMPARE(checked(user.check(QStringLiteral("office"))), Checked::Right);
         QVERIFY(!(QFile(user.path()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)));
@@ -94,7 +95,7 @@ private slots:
         // An office setting that others could have written guards nobody.
         QVERIFY(QFile::setPermissions(officeSetting.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                                 | QFileDevice::ReadOther | QFileDevice::WriteOther));
-        const AccessCodeSetting another(dir_.path() + QStringLiteral("/office-another/access-code"), {office});
+        const AccessCodeSetting another(dir_.path() + QStringLiteral("/office-another/access-code"), {office + QStringLiteral("/miltoa")});
         const auto refused = another.installDefault();
         QVERIFY(!refused.ok());
         QVERIFY(refused.problem().message.contains(officeSetting.path()));

@@ -8,7 +8,7 @@
 #include <QStyle>
 
 #include "costtable/access_code.h"
-#include "costtable/cost_table_gate.h"
+#include "editor/cost_table_gate.h"
 #include "tests/test_home.h"
 #include "ui/app.h"
 
@@ -28,13 +28,13 @@ T* child(QWidget* window, const QString& name)
 class TestEditor : public QObject {
     Q_OBJECT
     TestHome home_;
-    costtable::CostTableGate::Places places_{{5880, 5460}, {2160, 1650}};
+    editor::CostTableGate::Places places_{{5880, 5460}, {2160, 1650}};
 
     QString tablePath() const { return home_.tablePath(); }
     QByteArray fileBytes() const { return home_.tableBytes(); }
     void putTable(const QByteArray& bytes) { QVERIFY(home_.putTable(bytes)); }
 
-    static void enter(costtable::PasswordDialog* dialog, const QString& code)
+    static void enter(editor::PasswordDialog* dialog, const QString& code)
     {
         QLineEdit* box = dialog->codeBox();
         box->setFocus();
@@ -43,7 +43,7 @@ class TestEditor : public QObject {
     }
 
     // Through the password dialog to the editor.
-    static costtable::CostTableEditor* openEditor(costtable::CostTableGate& gate)
+    static editor::CostTableEditor* openEditor(editor::CostTableGate& gate)
     {
         gate.openPasswordDialog();
         enter(gate.passwordDialog(), QStringLiteral("tomle"));
@@ -71,9 +71,9 @@ private slots:
     void wrongCodes()
     {
         QFETCH(QString, code);
-        costtable::CostTableGate gate(places_, home_.files());
+        editor::CostTableGate gate(places_, home_.files());
         gate.openPasswordDialog();
-        costtable::PasswordDialog* dialog = gate.passwordDialog();
+        editor::PasswordDialog* dialog = gate.passwordDialog();
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->geometry(), QRect(392, 364, 278, 147));
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -89,9 +89,9 @@ private slots:
 
     void theDialog()
     {
-        costtable::CostTableGate gate(places_, home_.files());
+        editor::CostTableGate gate(places_, home_.files());
         gate.openPasswordDialog();
-        costtable::PasswordDialog* dialog = gate.passwordDialog();
+        editor::PasswordDialog* dialog = gate.passwordDialog();
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         QCOMPARE(QApplication::focusWidget(), dialog->codeBox());
         QCOMPARE(dialog->codeBox()->echoMode(), QLineEdit::Password);
@@ -125,8 +125,8 @@ private slots:
 
     void theRightCodeOpensTheEditor()
     {
-        costtable::CostTableGate gate(places_, home_.files());
-        costtable::CostTableEditor* editor = openEditor(gate);
+        editor::CostTableGate gate(places_, home_.files());
+        editor::CostTableEditor* editor = openEditor(gate);
         QVERIFY(editor);
         QVERIFY(editor->isVisible());
         QVERIFY(!gate.passwordDialog());
@@ -150,8 +150,8 @@ private slots:
 
     void theRightCodeAgainBringsBackTheSameEditor()
     {
-        costtable::CostTableGate gate(places_, home_.files());
-        costtable::CostTableEditor* editor = openEditor(gate);
+        editor::CostTableGate gate(places_, home_.files());
+        editor::CostTableEditor* editor = openEditor(gate);
         editor->titleBox(meter::Grade(5))->setText(QStringLiteral("課長代理"));
         putTable(QByteArray("\"x\",\"x\",\"x\",\"x\",\"x\",\"x\",\"x\",\"x\",\"x\",1,1,1,1,1,1,1,1,1\r\n"));
         QCOMPARE(openEditor(gate), editor);
@@ -177,9 +177,9 @@ private slots:
         QFETCH(QStringList, titles);
         QFETCH(QStringList, costs);
         QFETCH(QByteArray, bytes);
-        costtable::CostTableGate gate(places_, home_.files());
-        QSignalSpy saved(&gate, &costtable::CostTableGate::saved);
-        costtable::CostTableEditor* editor = openEditor(gate);
+        editor::CostTableGate gate(places_, home_.files());
+        QSignalSpy saved(&gate, &editor::CostTableGate::saved);
+        editor::CostTableEditor* editor = openEditor(gate);
         for (int i = 0; i < 9; ++i) {
             editor->titleBox(meter::Grade(9 - i))->setText(titles[i]);
             editor->costBox(meter::Grade(9 - i))->setText(costs[i]);
@@ -209,9 +209,9 @@ private slots:
         QFETCH(int, grade);
         QFETCH(bool, title);
         QFETCH(QString, text);
-        costtable::CostTableGate gate(places_, home_.files());
-        QSignalSpy saved(&gate, &costtable::CostTableGate::saved);
-        costtable::CostTableEditor* editor = openEditor(gate);
+        editor::CostTableGate gate(places_, home_.files());
+        QSignalSpy saved(&gate, &editor::CostTableGate::saved);
+        editor::CostTableEditor* editor = openEditor(gate);
         editor->titleBox(meter::Grade(9))->setText(QStringLiteral("社長"));
         QLineEdit* box = title ? editor->titleBox(meter::Grade(grade)) : editor->costBox(meter::Grade(grade));
         box->setText(text);
@@ -230,8 +230,8 @@ private slots:
 
     void aFailedWriteKeepsTheEditorOpen()
     {
-        costtable::CostTableGate gate(places_, home_.files());
-        costtable::CostTableEditor* editor = openEditor(gate);
+        editor::CostTableGate gate(places_, home_.files());
+        editor::CostTableEditor* editor = openEditor(gate);
         // The folder of the file is a file now: nothing can be written there.
         const QString folder = QFileInfo(tablePath()).path();
         QVERIFY(QDir().rename(folder, folder + QStringLiteral(".aside")));
@@ -258,9 +258,9 @@ private slots:
     void cancelAndTheCloseBoxWriteNothing()
     {
         QFETCH(bool, closeBox);
-        costtable::CostTableGate gate(places_, home_.files());
-        QSignalSpy saved(&gate, &costtable::CostTableGate::saved);
-        costtable::CostTableEditor* editor = openEditor(gate);
+        editor::CostTableGate gate(places_, home_.files());
+        QSignalSpy saved(&gate, &editor::CostTableGate::saved);
+        editor::CostTableEditor* editor = openEditor(gate);
         editor->titleBox(meter::Grade(3))->setText(QStringLiteral("班長"));
         editor->costBox(meter::Grade(3))->setText(QStringLiteral("1"));
         if (closeBox)
@@ -274,13 +274,13 @@ private slots:
 
     void theBoxesTakeWhatTheFileCanHold()
     {
-        costtable::CostTableGate gate(places_, home_.files());
-        costtable::CostTableEditor* editor = openEditor(gate);
+        editor::CostTableGate gate(places_, home_.files());
+        editor::CostTableEditor* editor = openEditor(gate);
         // Pasting eight million characters leaves what a title can be.
         editor->titleBox(meter::Grade(5))->setText(QString(8'000'000, QChar(u'長')));
-        QCOMPARE(editor->titleBox(meter::Grade(5))->text().size(), costtable::CostTableEditor::maxTitleLength);
+        QCOMPARE(editor->titleBox(meter::Grade(5))->text().size(), editor::CostTableEditor::maxTitleLength);
         editor->costBox(meter::Grade(5))->setText(QString(100, QChar(u'1')));
-        QCOMPARE(editor->costBox(meter::Grade(5))->text().size(), costtable::CostTableEditor::maxCostLength);
+        QCOMPARE(editor->costBox(meter::Grade(5))->text().size(), editor::CostTableEditor::maxCostLength);
         for (meter::Grade grade : meter::Grade::ascending()) {
             QCOMPARE(editor->titleBox(grade)->maxLength(), 255);
             QCOMPARE(editor->costBox(grade)->maxLength(), 32);
@@ -290,9 +290,9 @@ private slots:
     void aSaveByTheOtherEditorIsNotUndoneWithoutAWord()
     {
         // This program's editor is open; the other program saves its table.
-        costtable::CostTableGate gate(places_, home_.files());
-        QSignalSpy saved(&gate, &costtable::CostTableGate::saved);
-        costtable::CostTableEditor* editor = openEditor(gate);
+        editor::CostTableGate gate(places_, home_.files());
+        QSignalSpy saved(&gate, &editor::CostTableGate::saved);
+        editor::CostTableEditor* editor = openEditor(gate);
         editor->titleBox(meter::Grade(9))->setText(QStringLiteral("社長"));
         meter::CostTable other = home_.files().costTable.read().value();
         other.cost(meter::Grade(1)) = 60;
@@ -320,9 +320,9 @@ private slots:
 
     void typedCodesLeaveNoUndoHistory()
     {
-        costtable::CostTableGate gate(places_, home_.files());
+        editor::CostTableGate gate(places_, home_.files());
         gate.openPasswordDialog();
-        costtable::PasswordDialog* dialog = gate.passwordDialog();
+        editor::PasswordDialog* dialog = gate.passwordDialog();
         enter(dialog, QStringLiteral("guess"));
         QCOMPARE(dialog->codeBox()->text(), QString());
         QVERIFY(!dialog->codeBox()->isUndoAvailable());
@@ -340,8 +340,8 @@ private slots:
             QFile::remove(home_.accessCodePath());
             QVERIFY(home_.files().accessCode.installDefault().ok());
         });
-        costtable::CostTableGate gate(places_, home_.files());
-        QSignalSpy told(&gate, &costtable::CostTableGate::fileProblem);
+        editor::CostTableGate gate(places_, home_.files());
+        QSignalSpy told(&gate, &editor::CostTableGate::fileProblem);
         gate.openPasswordDialog();
         enter(gate.passwordDialog(), QStringLiteral("tomle"));
         QVERIFY(!gate.editor());
@@ -354,8 +354,8 @@ private slots:
     void aBadFileOpensAnEmptyEditorThatCanReplaceIt()
     {
         putTable(QByteArray("\"a\",1\r\n"));
-        costtable::CostTableGate gate(places_, home_.files());
-        costtable::CostTableEditor* editor = openEditor(gate);
+        editor::CostTableGate gate(places_, home_.files());
+        editor::CostTableEditor* editor = openEditor(gate);
         QVERIFY(editor->problem().contains(tablePath()));
         QCOMPARE(editor->titleBox(meter::Grade(9))->text(), QString());
         QCOMPARE(editor->costBox(meter::Grade(9))->text(), QStringLiteral("0"));

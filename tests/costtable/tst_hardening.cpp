@@ -14,15 +14,15 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "costtable/file_access.h"
-#include "costtable/secret.h"
-#include "costtable/xdg.h"
+#include "base/file_access.h"
+#include "base/secret.h"
+#include "base/locations.h"
 
 using namespace Qt::StringLiterals;
 using costtable::AccessCheck;
 using costtable::AccessCodeSetting;
 using costtable::CostTableFile;
-using costtable::ErrorKind;
+using base::ErrorKind;
 using costtable::Verdict;
 
 namespace {
@@ -78,7 +78,7 @@ private slots:
         meter::CostTable huge = plainTable();
         for (meter::Grade grade : meter::Grade::ascending())
             huge.title(grade) = std::u16string(1'000'000, u'長');
-        const costtable::Result<void> written = CostTableFile(file).write(huge);
+        const base::Result<void> written = CostTableFile(file).write(huge);
         QCOMPARE(costtable::verdictOf(written), Verdict(ErrorKind::Unreadable));
         QVERIFY(costtable::messageOf(written).contains(file));
         QCOMPARE(support::fileBytes(file), good);
@@ -89,7 +89,7 @@ private slots:
     {
         // What the programs do at start: then a size limit fails the write
         // with EFBIG, as a full disk does, and the old table stays.
-        costtable::protectProcess();
+        base::protectProcess();
         const QString file = path(u"limit/dmr.txt"_s);
         QVERIFY(QDir().mkpath(QFileInfo(file).path()));
         const QByteArray good = costtable::formatCostTable(plainTable(), {}).value();
@@ -99,7 +99,7 @@ private slots:
         rlimit small = before;
         small.rlim_cur = 20;
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const costtable::Result<void> written = CostTableFile(file).write(plainTable());
+        const base::Result<void> written = CostTableFile(file).write(plainTable());
         ::setrlimit(RLIMIT_FSIZE, &before);
         QCOMPARE(costtable::verdictOf(written), Verdict(ErrorKind::CannotWrite));
         QCOMPARE(support::fileBytes(file), good);
@@ -228,8 +228,8 @@ private slots:
             QVERIFY(QFile::link(nowhere, folder.filePath(name)));
         const auto table = CostTableFile(folder.filePath(u"dmr.txt"_s)).installDefault();
         const auto code = AccessCodeSetting(folder.filePath(u"access-code"_s)).installDefault();
-        QVERIFY(table.ok() && table.value() == costtable::Install::AlreadyThere);
-        QVERIFY(code.ok() && code.value() == costtable::Install::AlreadyThere);
+        QVERIFY(table.ok() && table.value() == base::Install::AlreadyThere);
+        QVERIFY(code.ok() && code.value() == base::Install::AlreadyThere);
         QVERIFY(!QFileInfo::exists(nowhere));
     }
 
@@ -248,8 +248,8 @@ private slots:
         qputenv("HOME", QFile::encodeName(dir_.path()));
         qputenv("XDG_DATA_HOME", value);
         qputenv("XDG_CONFIG_HOME", value);
-        const QString table = CostTableFile::standardPath();
-        const QString code = AccessCodeSetting::standardPath();
+        const QString table = base::Locations::standard(QProcessEnvironment::systemEnvironment()).costTable();
+        const QString code = base::Locations::standard(QProcessEnvironment::systemEnvironment()).accessCode();
         qputenv("HOME", home);
         QCOMPARE(table, dir_.path() + u"/.local/share/miltoa/dmr.txt"_s);
         QCOMPARE(code, dir_.path() + u"/.config/miltoa/access-code"_s);
@@ -336,7 +336,7 @@ private slots:
         QString typed = QString::fromLatin1("secret code");
         const QString boxCopy = typed;
         const QChar* characters = typed.constData();
-        costtable::wipe(typed);
+        base::wipe(typed);
         QVERIFY(typed.isEmpty());
         QCOMPARE(boxCopy.constData(), characters);
         QCOMPARE(boxCopy, QString(11, QChar(0)));
@@ -344,19 +344,19 @@ private slots:
         QByteArray utf8 = QByteArray::fromRawData("secret", 6); // made a copy of its own below
         utf8.detach();
         const QByteArray utf8Copy = utf8;
-        costtable::wipe(utf8);
+        base::wipe(utf8);
         QCOMPARE(utf8Copy, QByteArray(6, '\0'));
 
         std::string line = "secret";
         const char* bytes = line.data();
-        costtable::wipe(line);
+        base::wipe(line);
         QVERIFY(line.empty());
         QCOMPARE(std::string(bytes, 6), std::string(6, '\0'));
     }
 
     void theProcessIsNotDumpable()
     {
-        costtable::protectProcess();
+        base::protectProcess();
         QCOMPARE(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
     }
 };

@@ -1,6 +1,7 @@
 // Where the cost table file lives, the default table shipped with the
 // program, and putting that default in place on first start.
 
+#include "base/locations.h"
 #include "support.h"
 
 #include <QFileInfo>
@@ -9,8 +10,8 @@
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
-using costtable::ErrorKind;
-using costtable::Install;
+using base::ErrorKind;
+using base::Install;
 using costtable::Verdict;
 
 namespace {
@@ -64,14 +65,14 @@ void TestLocation::pathFollowsXdgDataHome()
 {
     const QString data = dir_->filePath(u"xdg data"_s);
     qputenv("XDG_DATA_HOME", QFile::encodeName(data));
-    QCOMPARE(costtable::CostTableFile::standardPath(), data + u"/miltoa/dmr.txt"_s);
+    QCOMPARE(base::Locations::standard(QProcessEnvironment::systemEnvironment()).costTable(), data + u"/miltoa/dmr.txt"_s);
     qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(u"data"_s)));
 }
 
 void TestLocation::pathWithoutXdgDataHome()
 {
     qunsetenv("XDG_DATA_HOME");
-    const QString path = costtable::CostTableFile::standardPath();
+    const QString path = base::Locations::standard(QProcessEnvironment::systemEnvironment()).costTable();
     qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(u"data"_s)));
     QCOMPARE(path, home_.path() + u"/.local/share/miltoa/dmr.txt"_s);
 }
@@ -83,7 +84,7 @@ void TestLocation::defaultBytes()
 
 void TestLocation::defaultTable()
 {
-    const costtable::Result<meter::CostTable> result =
+    const base::Result<meter::CostTable> result =
         costtable::parseCostTable(costtable::defaultCostTableBytes(), u"default"_s);
     QVERIFY2(result.ok(), qPrintable(costtable::messageOf(result)));
     QCOMPARE(support::titlesInFileOrder(result.value()),
@@ -97,14 +98,14 @@ void TestLocation::installWhenMissing()
     const QString folder = dir_->filePath(u"new/miltoa"_s);
     const QString path = folder + u"/dmr.txt"_s;
     const costtable::CostTableFile file(path);
-    const costtable::Result<Install> result = file.installDefault();
+    const base::Result<Install> result = file.installDefault();
     QVERIFY2(result.ok(), qPrintable(costtable::messageOf(result)));
     QCOMPARE(result.value(), Install::PutInPlace);
     QCOMPARE(support::fileBytes(path), QByteArray::fromHex(kDefaultHex));
     QCOMPARE(support::folderEntries(folder), QStringList{u"dmr.txt"_s});
 
     // Once there, a second install leaves it alone.
-    const costtable::Result<Install> again = file.installDefault();
+    const base::Result<Install> again = file.installDefault();
     QVERIFY(again.ok());
     QCOMPARE(again.value(), Install::AlreadyThere);
 }
@@ -125,7 +126,7 @@ void TestLocation::installNeverReplaces()
     const QString path = dir_->filePath(u"dmr.txt"_s);
     QVERIFY(support::putFile(path, existing));
 
-    const costtable::Result<Install> result = costtable::CostTableFile(path).installDefault();
+    const base::Result<Install> result = costtable::CostTableFile(path).installDefault();
     QVERIFY2(result.ok(), qPrintable(costtable::messageOf(result)));
     QCOMPARE(result.value(), Install::AlreadyThere);
     QCOMPARE(support::fileBytes(path), existing);
@@ -138,7 +139,7 @@ void TestLocation::installCannotCreateFolder()
     QVERIFY(support::putFile(blocker, "keep"));
     const QString path = blocker + u"/miltoa/dmr.txt"_s;
 
-    const costtable::Result<Install> result = costtable::CostTableFile(path).installDefault();
+    const base::Result<Install> result = costtable::CostTableFile(path).installDefault();
     QCOMPARE(costtable::verdictOf(result), Verdict(ErrorKind::CannotWrite));
     QVERIFY2(costtable::messageOf(result).contains(path), qPrintable(costtable::messageOf(result)));
     QCOMPARE(support::fileBytes(blocker), QByteArray("keep"));
@@ -149,14 +150,14 @@ void TestLocation::firstStart()
     // The path, install and read together, as the program does on start.
     const QString data = dir_->filePath(u"data"_s);
     qputenv("XDG_DATA_HOME", QFile::encodeName(data));
-    const costtable::CostTableFile file(costtable::CostTableFile::standardPath());
+    const costtable::CostTableFile file(base::Locations::standard(QProcessEnvironment::systemEnvironment()).costTable());
     qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(u"data"_s)));
     QVERIFY(file.path().startsWith(data));
     QVERIFY(!QFileInfo::exists(file.path()));
 
-    const costtable::Result<Install> installed = file.installDefault();
+    const base::Result<Install> installed = file.installDefault();
     QVERIFY(installed.ok() && installed.value() == Install::PutInPlace);
-    const costtable::Result<meter::CostTable> read = file.read();
+    const base::Result<meter::CostTable> read = file.read();
     QVERIFY2(read.ok(), qPrintable(costtable::messageOf(read)));
     QCOMPARE(read.value().title(meter::Grade(9)), std::u16string(u"役員"));
     QCOMPARE(read.value().cost(meter::Grade(1)), 45);
@@ -171,23 +172,23 @@ void TestLocation::theOfficesTableIsCopied()
     QVERIFY(QDir().mkpath(second + u"/miltoa"_s));
     const QByteArray office = "\"Office\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",9,8,7,6,5,4,3,2,1\r\n";
     QVERIFY(support::putFile(second + u"/miltoa/dmr.txt"_s, office));
-    const costtable::CostTableFile file(dir_->filePath(u"user/miltoa/dmr.txt"_s), {first, second});
-    const costtable::Result<Install> installed = file.installDefault();
+    const costtable::CostTableFile file(dir_->filePath(u"user/miltoa/dmr.txt"_s), {first + u"/miltoa"_s, second + u"/miltoa"_s});
+    const base::Result<Install> installed = file.installDefault();
     QVERIFY2(installed.ok() && installed.value() == Install::PutInPlace, qPrintable(costtable::messageOf(installed)));
     QCOMPARE(support::fileBytes(file.path()), office);
 
     // The user's copy stays, whatever the office's becomes.
     QVERIFY(QDir().mkpath(first + u"/miltoa"_s));
     QVERIFY(support::putFile(first + u"/miltoa/dmr.txt"_s, QByteArray::fromHex(kDefaultHex)));
-    const costtable::Result<Install> again = file.installDefault();
+    const base::Result<Install> again = file.installDefault();
     QVERIFY(again.ok() && again.value() == Install::AlreadyThere);
     QCOMPARE(support::fileBytes(file.path()), office);
 
     // A FIFO where the office's table would be is refused, not waited on.
     QVERIFY(QFile::remove(first + u"/miltoa/dmr.txt"_s));
     QCOMPARE(::mkfifo(QFile::encodeName(first + u"/miltoa/dmr.txt"_s).constData(), 0600), 0);
-    const costtable::CostTableFile another(dir_->filePath(u"another/miltoa/dmr.txt"_s), {first, second});
-    const costtable::Result<Install> refused = another.installDefault();
+    const costtable::CostTableFile another(dir_->filePath(u"another/miltoa/dmr.txt"_s), {first + u"/miltoa"_s, second + u"/miltoa"_s});
+    const base::Result<Install> refused = another.installDefault();
     QVERIFY(!refused.ok());
     QVERIFY(costtable::messageOf(refused).contains(first));
     QVERIFY(!QFileInfo::exists(another.path()));

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
-using costtable::ErrorKind;
+using base::ErrorKind;
 using costtable::Verdict;
 
 namespace {
@@ -51,7 +51,7 @@ void addBad(const char* name, const QByteArray& bytes, ErrorKind kind, int grade
 }
 
 template <typename T>
-void checkErrorNamesPath(const costtable::Result<T>& result, const QString& path)
+void checkErrorNamesPath(const base::Result<T>& result, const QString& path)
 {
     QVERIFY2(costtable::messageOf(result).contains(path), qPrintable(costtable::messageOf(result)));
 }
@@ -200,7 +200,7 @@ void TestRead::parse()
     QFETCH(QStringList, titles);
     QFETCH(QList<int>, costs);
 
-    const costtable::Result<meter::CostTable> result = costtable::parseCostTable(bytes, kPath);
+    const base::Result<meter::CostTable> result = costtable::parseCostTable(bytes, kPath);
     QCOMPARE(costtable::verdictOf(result), kind);
     QCOMPARE(costtable::gradeOf(result), grade);
     if (!kind) {
@@ -236,7 +236,7 @@ void TestRead::errorMessages()
     QFETCH(QStringList, mustContain);
     // A path with Japanese and a per cent sign must come out as it is.
     const QString path = u"/tmp/コスト %1 表/dmr.txt"_s;
-    const costtable::Result<meter::CostTable> result = costtable::parseCostTable(bytes, path);
+    const base::Result<meter::CostTable> result = costtable::parseCostTable(bytes, path);
     QVERIFY(!result.ok());
     checkErrorNamesPath(result, path);
     for (const QString& part : mustContain)
@@ -249,7 +249,7 @@ void TestRead::readFile()
     QVERIFY(support::putFile(path, QByteArray::fromHex("2296f088f5222c2241222c2242222c2243222c2244222c2245222c2246"
                                                          "222c2247222c22905693fc8ed088f5222c3230302c2d312c302c312c"
                                                          "322c332c342c352c34350d0a")));
-    const costtable::Result<meter::CostTable> result = costtable::CostTableFile(path).read();
+    const base::Result<meter::CostTable> result = costtable::CostTableFile(path).read();
     QVERIFY2(result.ok(), qPrintable(costtable::messageOf(result)));
     const meter::CostTable& table = result.value();
     QCOMPARE(QString::fromStdU16String(table.title(meter::Grade(9))), u"役員"_s);

@@ -10,7 +10,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using costtable::ErrorKind;
+using base::ErrorKind;
 using costtable::Verdict;
 using meter::Grade;
 
@@ -85,12 +85,12 @@ void TestWrite::format()
     QFETCH(QByteArray, hex);
     const QByteArray expected = QByteArray::fromHex(hex);
 
-    const costtable::Result<QByteArray> formatted = costtable::formatCostTable(table, u"/x/dmr.txt"_s);
+    const base::Result<QByteArray> formatted = costtable::formatCostTable(table, u"/x/dmr.txt"_s);
     QVERIFY(formatted.ok());
     QCOMPARE(formatted.value(), expected);
 
     const QString path = dir_->filePath(u"dmr.txt"_s);
-    const costtable::Result<void> written = costtable::CostTableFile(path).write(table);
+    const base::Result<void> written = costtable::CostTableFile(path).write(table);
     QVERIFY2(written.ok(), qPrintable(costtable::messageOf(written)));
     QCOMPARE(support::fileBytes(path), expected);
     // Nothing but the file is left in the folder (no temporary files).
@@ -118,9 +118,9 @@ void TestWrite::roundTrip()
     table.title(Grade(1)) = title.toStdU16String();
 
     const costtable::CostTableFile file(dir_->filePath(u"dmr.txt"_s));
-    const costtable::Result<void> written = file.write(table);
+    const base::Result<void> written = file.write(table);
     QVERIFY2(written.ok(), qPrintable(costtable::messageOf(written)));
-    const costtable::Result<meter::CostTable> read = file.read();
+    const base::Result<meter::CostTable> read = file.read();
     QVERIFY2(read.ok(), qPrintable(costtable::messageOf(read)));
     QVERIFY(read.value() == table);
 }
@@ -155,7 +155,7 @@ void TestWrite::refusedTitle()
     meter::CostTable table = plainTable();
     table.title(Grade(grade)) = title.toStdU16String();
 
-    const costtable::Result<QByteArray> formatted = costtable::formatCostTable(table, u"/x/dmr.txt"_s);
+    const base::Result<QByteArray> formatted = costtable::formatCostTable(table, u"/x/dmr.txt"_s);
     QCOMPARE(costtable::verdictOf(formatted), Verdict(kind));
     QCOMPARE(costtable::gradeOf(formatted), grade);
 
@@ -163,7 +163,7 @@ void TestWrite::refusedTitle()
     const QString path = dir_->filePath(u"dmr.txt"_s);
     const QByteArray old = "\"old\"\r\nsecond line\r\n";
     QVERIFY(support::putFile(path, old));
-    const costtable::Result<void> written = costtable::CostTableFile(path).write(table);
+    const base::Result<void> written = costtable::CostTableFile(path).write(table);
     QCOMPARE(costtable::verdictOf(written), Verdict(kind));
     QCOMPARE(costtable::gradeOf(written), grade);
     const QString message = costtable::messageOf(written);
@@ -178,7 +178,7 @@ void TestWrite::replacesWholeFile()
 {
     const QString path = dir_->filePath(u"dmr.txt"_s);
     QVERIFY(support::putFile(path, QByteArray(5000, 'x') + "\r\n\"more\",\"lines\"\r\n1,2,3\r\n"));
-    const costtable::Result<void> written = costtable::CostTableFile(path).write(meter::CostTable{});
+    const base::Result<void> written = costtable::CostTableFile(path).write(meter::CostTable{});
     QVERIFY2(written.ok(), qPrintable(costtable::messageOf(written)));
     QCOMPARE(support::fileBytes(path), QByteArray::fromHex(kEmptyTableHex));
     QCOMPARE(support::folderEntries(dir_->path()), QStringList{u"dmr.txt"_s});
@@ -187,7 +187,7 @@ void TestWrite::replacesWholeFile()
 void TestWrite::createsFolder()
 {
     const QString path = dir_->filePath(u"a/ミルトア/dmr.txt"_s);
-    const costtable::Result<void> written = costtable::CostTableFile(path).write(mixedTable());
+    const base::Result<void> written = costtable::CostTableFile(path).write(mixedTable());
     QVERIFY2(written.ok(), qPrintable(costtable::messageOf(written)));
     QCOMPARE(support::fileBytes(path), QByteArray::fromHex(kMixedTableHex));
 }
@@ -218,7 +218,7 @@ void TestWrite::cannotWrite()
     }
     const QStringList before = support::folderEntries(dir_->path());
 
-    const costtable::Result<void> written = costtable::CostTableFile(path).write(plainTable());
+    const base::Result<void> written = costtable::CostTableFile(path).write(plainTable());
     QCOMPARE(costtable::verdictOf(written), Verdict(ErrorKind::CannotWrite));
     QCOMPARE(costtable::gradeOf(written), 0);
     QVERIFY2(costtable::messageOf(written).contains(path), qPrintable(costtable::messageOf(written)));
@@ -250,7 +250,7 @@ void TestWrite::readOnlyFolder()
         }
     }
 
-    const costtable::Result<void> written = costtable::CostTableFile(path).write(plainTable());
+    const base::Result<void> written = costtable::CostTableFile(path).write(plainTable());
     QCOMPARE(costtable::verdictOf(written), Verdict(ErrorKind::CannotWrite));
     QVERIFY2(costtable::messageOf(written).contains(path), qPrintable(costtable::messageOf(written)));
     QCOMPARE(support::fileBytes(path), old);

@@ -100,7 +100,7 @@ printf '"Office9","O8","O7","O6","O5","O4","O3","O2","O1",900,800,700,600,500,40
 printf 'office-code\noffice-code\n' | XDG_CONFIG_DIRS=$work/root/etc/xdg HOME=$work \
     "$work/root/usr/bin/miltoa-access-code" --system >"$work/access-code.log" 2>&1 ||
     { cat "$work/access-code.log"; fail "miltoa-access-code --system failed"; }
-cmp -s "$office/access-code" "$work/src/costtable/default-access-code" &&
+cmp -s "$office/access-code" "$work/src/src/costtable/default-access-code" &&
     fail "miltoa-access-code --system left the office's setting as shipped"
 
 for program in miltoa miltoa-mini; do

@@ -25,7 +25,7 @@ endforeach()
 # The office-wide defaults are the shipped ones, the same the programs carry
 # built in; the access code setting (a hash) readable by every user whose
 # first start copies it.
-set(shipped "${CMAKE_CURRENT_LIST_DIR}/../../costtable")
+set(shipped "${CMAKE_CURRENT_LIST_DIR}/../../src/costtable")
 foreach(pair "dmr.txt=default-dmr.txt" "access-code=default-access-code")
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 installed_name)
@@ -33,7 +33,7 @@ foreach(pair "dmr.txt=default-dmr.txt" "access-code=default-access-code")
   file(SHA256 "${PREFIX}/etc/xdg/miltoa/${installed_name}" installed_sum)
   file(SHA256 "${shipped}/${shipped_name}" shipped_sum)
   if(NOT installed_sum STREQUAL shipped_sum)
-    message(FATAL_ERROR "etc/xdg/miltoa/${installed_name} differs from costtable/${shipped_name}")
+    message(FATAL_ERROR "etc/xdg/miltoa/${installed_name} differs from src/costtable/${shipped_name}")
   endif()
   execute_process(COMMAND stat -c %a "${PREFIX}/etc/xdg/miltoa/${installed_name}" OUTPUT_VARIABLE mode
                   OUTPUT_STRIP_TRAILING_WHITESPACE)

@@ -23,6 +23,8 @@ client and positions are checked exactly, with the window manager running.
 """
 
 import argparse
+import csv
+import io
 import ctypes
 import os
 import re
@@ -750,6 +752,22 @@ def full_edition_second_half(desk, state):
     wait_for(lambda: process.poll() is not None, "miltoa to end when its main window is closed")
     check(process.returncode == 0, f"miltoa ended with status {process.returncode}")
     say("closing the main window (Alt+F4 through openbox) ends miltoa")
+
+    # The meeting went into the record as the program ended: the record the
+    # installed program wrote, read as a spreadsheet would.
+    path = os.path.join(desk.env["XDG_DATA_HOME"], "miltoa", "meetings.csv")
+    check(os.path.isfile(path), f"miltoa left no meeting record at {path}")
+    with open(path, "rb") as record:
+        raw = record.read()
+    check(raw.startswith(b"\xef\xbb\xbf"), "the meeting record does not begin with a byte order mark")
+    rows = list(csv.reader(io.StringIO(raw.decode("utf-8-sig"), newline="")))
+    check(len(rows) == 2, f"the meeting record holds {len(rows) - 1} meetings, expected 1: {rows}")
+    header, meeting = rows
+    line = dict(zip(header, meeting))
+    check(line.get("エディション") == "full" and line.get("費用（円）") == "470"
+          and line.get("経過時間") == stopped and line.get("Grade 9 役職名") == "役員"
+          and line.get("Grade 5 最大人数") == "3", f"the meeting record reads {line}")
+    say(f"the meeting is in {path}: full, 470 yen, {stopped}")
 
 
 def mini_edition(desk):

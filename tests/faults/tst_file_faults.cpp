@@ -18,9 +18,9 @@
 
 #include "costtable/access_code.h"
 #include "costtable/cost_table_file.h"
-#include "costtable/cost_table_gate.h"
+#include "editor/cost_table_gate.h"
 #include "full/main_window.h"
-#include "tests/test_home.h"
+#include "tests/window_setup.h"
 #include "ui/app.h"
 
 namespace {
@@ -38,7 +38,7 @@ meter::CostTable table(int cost, const QString& title)
 QMessageBox* notice(QWidget& window) { return window.findChild<QMessageBox*>(QStringLiteral("notice")); }
 
 // Opens the editor through the password dialog.
-costtable::CostTableEditor* openEditor(costtable::CostTableGate& gate)
+editor::CostTableEditor* openEditor(editor::CostTableGate& gate)
 {
     gate.openPasswordDialog();
     QTest::keyClicks(gate.passwordDialog()->codeBox(), "tomle");
@@ -73,8 +73,8 @@ private slots:
             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             QSKIP("this process may write into read-only folders (root with its powers)");
         }
-        costtable::CostTableGate gate({{5880, 5460}, {2160, 1650}}, home_.files());
-        costtable::CostTableEditor* editor = openEditor(gate);
+        editor::CostTableGate gate({{5880, 5460}, {2160, 1650}}, home_.files());
+        editor::CostTableEditor* editor = openEditor(gate);
         editor->titleBox(meter::Grade(9))->setText(QStringLiteral("社長"));
         const bool saved = editor->save();
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -94,10 +94,10 @@ private slots:
         rlimit small = before;
         small.rlim_cur = 60;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const costtable::Result<void> written = home_.files().costTable.write(table(100, "部長"));
+        const base::Result<void> written = home_.files().costTable.write(table(100, "部長"));
         setrlimit(RLIMIT_FSIZE, &before);
         QVERIFY(!written.ok());
-        QCOMPARE(written.problem().kind, costtable::ErrorKind::CannotWrite);
+        QCOMPARE(written.problem().kind, base::ErrorKind::CannotWrite);
         QVERIFY(written.problem().message.contains(home_.tablePath()));
         QCOMPARE(home_.tableBytes(), meetingTable);
         const QString folder = QFileInfo(home_.tablePath()).path();
@@ -106,7 +106,7 @@ private slots:
 
     void theFileDeletedOrReplacedWhileTheMeterRuns()
     {
-        full::MainWindow mainWindow(home_.files(), shell::TimerMode::Manual);
+        full::MainWindow mainWindow(windowSetup(home_, shell::TimerMode::Manual));
         mainWindow.show();
         mainWindow.findChild<QPushButton*>(QStringLiteral("g9com"))->click();
         auto* start = mainWindow.findChild<QPushButton*>(QStringLiteral("Command3"));
@@ -137,8 +137,8 @@ private slots:
 
     void theEditorAfterTheFileWasDeleted()
     {
-        costtable::CostTableGate gate({{5880, 5460}, {2160, 1650}}, home_.files());
-        costtable::CostTableEditor* editor = openEditor(gate);
+        editor::CostTableGate gate({{5880, 5460}, {2160, 1650}}, home_.files());
+        editor::CostTableEditor* editor = openEditor(gate);
         QVERIFY(QFile::remove(home_.tablePath()));
         editor->costBox(meter::Grade(1))->setText(QStringLiteral("50"));
         QVERIFY(editor->save()); // the table the user sees is saved whole

@@ -9,10 +9,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "base/locations.h"
 #include "costtable/access_code.h"
 #include "costtable/cost_table_file.h"
 #include "full/main_window.h"
-#include "tests/test_home.h"
+#include "tests/window_setup.h"
 #include "ui/app.h"
 #include "ui/widgets.h"
 
@@ -44,14 +45,14 @@ private slots:
     {
         ui::setUpApplication(*qApp);
         // The programs' own place for the file is this home's, too.
-        QCOMPARE(QDir::cleanPath(costtable::CostTableFile::standardPath()), QDir::cleanPath(tablePath()));
+        QCOMPARE(QDir::cleanPath(base::Locations::standard(QProcessEnvironment::systemEnvironment()).costTable()), QDir::cleanPath(tablePath()));
     }
 
     void init() { putTable(meetingTable); }
 
     void timer2RunsFromCreationAndWhileMinimised()
     {
-        full::MainWindow mainWindow(home_.files());
+        full::MainWindow mainWindow(windowSetup(home_));
         auto* timer = mainWindow.findChild<QTimer*>(QStringLiteral("Timer2"));
         QVERIFY(timer);
         QVERIFY(timer->isActive());
@@ -67,7 +68,7 @@ private slots:
 
     void startingKeepsTheTimersRhythmAndPauseStopsIt()
     {
-        full::MainWindow mainWindow(home_.files());
+        full::MainWindow mainWindow(windowSetup(home_));
         auto* timer = mainWindow.findChild<QTimer*>(QStringLiteral("Timer2"));
         mainWindow.show();
         child<QPushButton>(mainWindow, "g3com")->click();
@@ -84,7 +85,7 @@ private slots:
 
     void loadShowsTheTitles()
     {
-        full::MainWindow mainWindow(home_.files());
+        full::MainWindow mainWindow(windowSetup(home_));
         const char* labels[] = {"g1ylab", "g2ylab", "g3ylab", "g4ylab", "g5ylab",
                                 "g6ylab", "g7ylab", "g8ylab", "g9ylab"};
         const QStringList titles{"新入社員", "一般社員", "主任", "係長", "課長", "次長", "部長", "本部長", "役員"};
@@ -98,7 +99,7 @@ private slots:
     void aBadFileAtStartUpIsExplained()
     {
         putTable(QByteArray("\"a\",\"b\"\r\n"));
-        full::MainWindow mainWindow(home_.files());
+        full::MainWindow mainWindow(windowSetup(home_));
         mainWindow.show();
         QTRY_VERIFY(notice(mainWindow) && notice(mainWindow)->isVisible());
         QVERIFY(notice(mainWindow)->text().contains(tablePath()));
@@ -116,7 +117,7 @@ private slots:
 
     void aFailedReReadKeepsChargingTheLastCosts()
     {
-        full::MainWindow mainWindow(home_.files());
+        full::MainWindow mainWindow(windowSetup(home_));
         mainWindow.show();
         child<QPushButton>(mainWindow, "g9com")->click();
         putTable(QByteArray("broken"));
@@ -130,7 +131,7 @@ private slots:
 
     void countBoxesAndButtons()
     {
-        full::MainWindow mainWindow(home_.files());
+        full::MainWindow mainWindow(windowSetup(home_));
         mainWindow.show();
         auto* box = child<QLineEdit>(mainWindow, "g6text");
         auto* start = child<QPushButton>(mainWindow, "Command3");
@@ -157,7 +158,7 @@ private slots:
 
     void screenReadersHearTheGradeAndTheAction()
     {
-        full::MainWindow mainWindow(home_.files());
+        full::MainWindow mainWindow(windowSetup(home_));
         QCOMPARE(child<QPushButton>(mainWindow, "g3com")->accessibleName(), QStringLiteral("Grade 3 の出席者を 1 人増やす"));
         QCOMPARE(child<QPushButton>(mainWindow, "g32com")->accessibleName(), QStringLiteral("Grade 3 の出席者を 1 人減らす"));
         QCOMPARE(child<QLineEdit>(mainWindow, "g5text")->accessibleName(), QStringLiteral("Grade 5 の出席者数"));
@@ -166,7 +167,7 @@ private slots:
 
     void tabOrder()
     {
-        full::MainWindow mainWindow(home_.files());
+        full::MainWindow mainWindow(windowSetup(home_));
         mainWindow.show();
         QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("g9com"));
@@ -188,7 +189,7 @@ private slots:
 
     void resizingMovesNothingAndThereIsNoMaximise()
     {
-        full::MainWindow mainWindow(home_.files());
+        full::MainWindow mainWindow(windowSetup(home_));
         mainWindow.show();
         auto* label3 = child<QLabel>(mainWindow, "Label3");
         const QRect before = label3->geometry();
@@ -202,7 +203,7 @@ private slots:
 
     void japaneseFacesStandIn()
     {
-        full::MainWindow mainWindow(home_.files());
+        full::MainWindow mainWindow(windowSetup(home_));
         for (const char* name : {"Label3", "g9ylab", "Labbikou", "Label7", "bigcom"}) {
             const QString family = QFontInfo(child<QWidget>(mainWindow, name)->font()).family();
             QVERIFY2(family.startsWith(QLatin1String("IPA")) || family.contains(QLatin1String("CJK JP")),
@@ -212,7 +213,7 @@ private slots:
 
     void theLargestAmountsFitTheirLabels()
     {
-        full::MainWindow mainWindow(home_.files());
+        full::MainWindow mainWindow(windowSetup(home_));
         // Drawn whole, and no smaller than it must be.
         auto fits = [&](const char* name, const QString& text) {
             auto* label = qobject_cast<ui::FittingLabel*>(child<QLabel>(mainWindow, name));
@@ -230,7 +231,7 @@ private slots:
 
     void closingEndsTheProgramWithItsWindows()
     {
-        full::MainWindow mainWindow(home_.files());
+        full::MainWindow mainWindow(windowSetup(home_));
         mainWindow.show();
         QWidget other;
         other.show();
@@ -243,7 +244,7 @@ private slots:
 
     void theLargeDisplay()
     {
-        full::MainWindow mainWindow(home_.files());
+        full::MainWindow mainWindow(windowSetup(home_));
         mainWindow.show();
         QVERIFY(!mainWindow.largeDisplay());
         mainWindow.fireTimer();
@@ -290,7 +291,7 @@ private slots:
     void theEditorsTitlesShowAtOnceAndItsCostsAtTheNextStart()
     {
         QVERIFY(home_.files().accessCode.installDefault().ok());
-        full::MainWindow mainWindow(home_.files());
+        full::MainWindow mainWindow(windowSetup(home_));
         mainWindow.show();
         child<QPushButton>(mainWindow, "g9com")->click();
         child<QPushButton>(mainWindow, "Command3")->click();
@@ -328,7 +329,7 @@ private slots:
 
     void alertOptionsAndTarget()
     {
-        full::MainWindow mainWindow(home_.files());
+        full::MainWindow mainWindow(windowSetup(home_));
         mainWindow.show();
         child<QPushButton>(mainWindow, "mokuupcom")->click();
         QCOMPARE(child<QLabel>(mainWindow, "mfunlab")->text(), QStringLiteral("15"));

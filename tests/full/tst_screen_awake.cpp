@@ -12,7 +12,7 @@
 
 #include "full/main_window.h"
 #include "shell/signals.h"
-#include "tests/test_home.h"
+#include "tests/window_setup.h"
 #include "ui/app.h"
 
 // The desktop's org.freedesktop.ScreenSaver, as far as inhibiting goes.
@@ -71,7 +71,7 @@ private slots:
     {
         if (busAvailable_)
             QSKIP("runs where there is no session bus");
-        full::MainWindow mainWindow(home_.files(), shell::TimerMode::Manual);
+        full::MainWindow mainWindow(windowSetup(home_, shell::TimerMode::Manual));
         press(mainWindow, "g1com");
         press(mainWindow, "Command3");
         QVERIFY(!mainWindow.screenAwake().holding());
@@ -84,7 +84,7 @@ private slots:
         if (!busAvailable_)
             QSKIP("needs a session bus: run under dbus-run-session");
         saver_.calls.clear();
-        full::MainWindow mainWindow(home_.files(), shell::TimerMode::Manual);
+        full::MainWindow mainWindow(windowSetup(home_, shell::TimerMode::Manual));
         mainWindow.show();
         mainWindow.fireTimer(); // idle: the screen may sleep
         QTest::qWait(50);
@@ -132,7 +132,7 @@ private slots:
     {
         QFETCH(int, number);
         saver_.calls.clear();
-        full::MainWindow mainWindow(home_.files(), shell::TimerMode::Manual);
+        full::MainWindow mainWindow(windowSetup(home_, shell::TimerMode::Manual));
         shell::closeOnSignals(&mainWindow);
         mainWindow.show();
         QSignalSpy ended(&mainWindow, &shell::MeterWindow::ended);

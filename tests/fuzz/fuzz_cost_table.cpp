@@ -38,7 +38,7 @@
 
 namespace {
 
-using costtable::ErrorKind;
+using base::ErrorKind;
 
 [[noreturn]] void checkFailed(const char* condition, int line)
 {
@@ -238,9 +238,9 @@ bool looksLikeCp932(std::string_view bytes)
 
 // ------------------------------------------------------------ checks
 
-int gradeNumber(const costtable::Problem& problem) { return problem.grade ? problem.grade->number() : 0; }
+int gradeNumber(const base::Problem& problem) { return problem.grade ? problem.grade->number() : 0; }
 
-void checkError(const costtable::Problem& error)
+void checkError(const base::Problem& error)
 {
     FUZZ_CHECK(!error.message.isEmpty());
     FUZZ_CHECK(error.message.contains(kPath));
@@ -262,12 +262,12 @@ void checkError(const costtable::Problem& error)
 // Writes the table and reads it back.
 void checkRoundTrip(const meter::CostTable& table)
 {
-    const costtable::Result<QByteArray> formatted = costtable::formatCostTable(table, kPath);
+    const base::Result<QByteArray> formatted = costtable::formatCostTable(table, kPath);
     FUZZ_CHECK(formatted.ok());
     const QByteArray& bytes = formatted.value();
     FUZZ_CHECK(bytes.startsWith('"') && bytes.endsWith("\r\n"));
 
-    const costtable::Result<meter::CostTable> again = costtable::parseCostTable(bytes, kPath);
+    const base::Result<meter::CostTable> again = costtable::parseCostTable(bytes, kPath);
     // The one table that does not read back: code page 932 that happens to be
     // UTF-8 with a kanji in it (the writer's read-back refuses to save it).
     if (modelSavedAsUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
@@ -283,7 +283,7 @@ void checkRoundTrip(const meter::CostTable& table)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const costtable::Result<meter::CostTable> result =
+    const base::Result<meter::CostTable> result =
         costtable::parseCostTable(QByteArrayView(bytes.data(), qsizetype(bytes.size())), kPath);
     if (!result.ok())
         checkError(result.problem());
@@ -325,7 +325,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const costtable::Result<QByteArray> refused = costtable::formatCostTable(table, kPath);
+    const base::Result<QByteArray> refused = costtable::formatCostTable(table, kPath);
     FUZZ_CHECK(!refused.ok());
     FUZZ_CHECK(refused.problem().kind == refusal);
     FUZZ_CHECK(gradeNumber(refused.problem()) == firstRefusedGrade);

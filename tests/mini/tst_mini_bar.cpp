@@ -7,10 +7,10 @@
 #include <QPushButton>
 
 #include "costtable/access_code.h"
-#include "costtable/cost_table_gate.h"
+#include "editor/cost_table_gate.h"
 #include "full/main_window.h"
 #include "mini/mini_bar.h"
-#include "tests/test_home.h"
+#include "tests/window_setup.h"
 #include "ui/app.h"
 
 namespace {
@@ -40,7 +40,7 @@ private slots:
 
     void bothWindowsStayOnTop()
     {
-        mini::MiniBar bar(home_.files());
+        mini::MiniBar bar(windowSetup(home_));
         bar.show();
         QCOMPARE(bar.geometry(), QRect(4, 22, 920, 55));
         QVERIFY(bar.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -60,7 +60,7 @@ private slots:
 
     void minimiseLeavesThePriceWindowAndTheMeter()
     {
-        mini::MiniBar bar(home_.files());
+        mini::MiniBar bar(windowSetup(home_));
         bar.show();
         child(bar, "g3com")->click();
         child(bar, "Command3")->click();
@@ -76,7 +76,7 @@ private slots:
 
     void closingTheBarEndsTheProgram()
     {
-        mini::MiniBar bar(home_.files());
+        mini::MiniBar bar(windowSetup(home_));
         bar.show();
         child(bar, "Command5")->click();
         QVERIFY(bar.priceWindow()->isVisible());
@@ -90,8 +90,8 @@ private slots:
     {
         // The two programs share nothing but the file.
         QVERIFY(home_.files().accessCode.installDefault().ok());
-        full::MainWindow mainWindow(home_.files());
-        mini::MiniBar bar(home_.files());
+        full::MainWindow mainWindow(windowSetup(home_));
+        mini::MiniBar bar(windowSetup(home_));
         mainWindow.show();
         bar.show();
         child(bar, "g9com")->click();
@@ -101,10 +101,10 @@ private slots:
         QCOMPARE(bar.priceWindow()->amountLabel()->text(), QStringLiteral("200"));
 
         mainWindow.gate().openPasswordDialog();
-        costtable::PasswordDialog* form3 = mainWindow.gate().passwordDialog();
+        editor::PasswordDialog* form3 = mainWindow.gate().passwordDialog();
         QTest::keyClicks(form3->codeBox(), "tomle");
         QTest::mouseClick(child(*form3, "Command1"), Qt::LeftButton);
-        costtable::CostTableEditor* editor = mainWindow.gate().editor();
+        editor::CostTableEditor* editor = mainWindow.gate().editor();
         editor->titleBox(meter::Grade(9))->setText(QStringLiteral("社長"));
         editor->costBox(meter::Grade(9))->setText(QStringLiteral("1000"));
         QVERIFY(editor->save());

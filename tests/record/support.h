@@ -30,7 +30,7 @@ inline record::MeetingRecord sampleMeeting()
     m.pastTarget = true;
     const char16_t* titles[] = {u"役員", u"本部長", u"部長", u"次長", u"課長", u"係長", u"主任", u"一般社員", u"新入社員"};
     for (int i = 0; i < record::kGrades; ++i)
-        m.grades[std::size_t(i)].title = QString::fromUtf16(titles[i]);
+        m.grades[meter::Grade(9 - int(i))].title = QString::fromUtf16(titles[i]);
     m.grade(meter::Grade(9)) = {QStringLiteral("役員"), 1, 65};
     m.grade(meter::Grade(7)) = {QStringLiteral("部長"), 1.5, 97.5};
     m.grade(meter::Grade(3)) = {QStringLiteral("主任"), 3, 120.25};

@@ -28,15 +28,15 @@ const QByteArray kSampleLine =
 MeetingRecord withTitles(MeetingRecord m, const QStringList& titles)
 {
     for (int i = 0; i < record::kGrades; ++i)
-        m.grades[std::size_t(i)].title = titles.value(i);
+        m.grades[meter::Grade(9 - i)].title = titles.value(i);
     return m;
 }
 
 MeetingRecord withCounts(MeetingRecord m, const QList<double>& values)
 {
     for (int i = 0; i < record::kGrades; ++i) {
-        m.grades[std::size_t(i)].largestCount = values.value(2 * i);
-        m.grades[std::size_t(i)].attendeeMinutes = values.value(2 * i + 1);
+        m.grades[meter::Grade(9 - i)].largestCount = values.value(2 * i);
+        m.grades[meter::Grade(9 - i)].attendeeMinutes = values.value(2 * i + 1);
     }
     return m;
 }
@@ -213,8 +213,10 @@ void TestFormat::gradeOrder()
     MeetingRecord m;
     m.grade(meter::Grade(9)).title = u"nine"_s;
     m.grade(meter::Grade(1)).title = u"one"_s;
-    QCOMPARE(m.grades[0].title, u"nine"_s);
-    QCOMPARE(m.grades[8].title, u"one"_s);
+    // The file holds grade 9 first: its title is the ninth column.
+    const QList<QByteArray> fields = record::formatRecord(m).split(',');
+    QCOMPARE(fields.value(8), QByteArray("nine"));
+    QCOMPARE(fields.value(8 + 3 * 8), QByteArray("one"));
 }
 
 namespace {

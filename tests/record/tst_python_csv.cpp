@@ -36,9 +36,9 @@ QList<MeetingRecord> meetings()
     const QStringList titles = {u"部長,代理"_s, u"say \"hi\""_s, u"二行の\r\n役職"_s, u""_s, u"a\nb"_s,
                                 u"\""_s,        u" blank "_s,   u"😀"_s,            u"\",\r\n\""_s};
     for (int i = 0; i < record::kGrades; ++i) {
-        odd.grades[std::size_t(i)].title = titles[i];
-        odd.grades[std::size_t(i)].largestCount = 0.25 * i + (i % 2 ? 1.0 / 3 : 0);
-        odd.grades[std::size_t(i)].attendeeMinutes = 90.5 * i + 1e-7;
+        odd.grades[meter::Grade(9 - int(i))].title = titles[i];
+        odd.grades[meter::Grade(9 - int(i))].largestCount = 0.25 * i + (i % 2 ? 1.0 / 3 : 0);
+        odd.grades[meter::Grade(9 - int(i))].attendeeMinutes = 90.5 * i + 1e-7;
     }
     odd.elapsedText = u"1,2"_s;
     odd.started = support::at(2026, 7, 1, 23, 59, 59, -5 * 60);
@@ -103,7 +103,7 @@ void TestPythonCsv::pythonReadsWhatWasWritten()
         QCOMPARE(cell(6), m.targetMinutes ? QString::number(*m.targetMinutes) : QString());
         QCOMPARE(cell(7), !m.targetMinutes ? QString() : m.pastTarget ? u"はい"_s : u"いいえ"_s);
         for (int i = 0; i < record::kGrades; ++i) {
-            const record::GradeEntry& entry = m.grades[std::size_t(i)];
+            const record::GradeEntry& entry = m.grades[meter::Grade(9 - int(i))];
             QCOMPARE(cell(8 + 3 * i), entry.title);
             bool ok = false;
             QCOMPARE(cell(9 + 3 * i).toDouble(&ok), entry.largestCount);

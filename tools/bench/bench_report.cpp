@@ -52,7 +52,7 @@ QByteArray makeRecord(int count)
             m.pastTarget = m.elapsedSeconds > *m.targetMinutes * 60;
         }
         for (int g = 0; g < record::kGrades; ++g) {
-            record::GradeEntry& entry = m.grades[std::size_t(g)];
+            record::GradeEntry& entry = m.grades[meter::Grade(record::kGrades - g)]; // titles[] in file order
             entry.title = next(50) ? titles[g] : titles[g] + QStringLiteral(",代理");
             entry.largestCount = double(next(9)) / 2;
             entry.attendeeMinutes = entry.largestCount * double(m.elapsedSeconds / 60);

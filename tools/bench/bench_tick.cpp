@@ -56,7 +56,7 @@ private slots:
 
     void windowTick()
     {
-        full::MainWindow mainWindow(files(), shell::TimerMode::Manual);
+        full::MainWindow mainWindow(shell::SessionSetup{files(), std::nullopt, {}, shell::TimerMode::Manual});
         mainWindow.show();
         for (const char* up : {"g1com", "g5Com", "g9com"})
             mainWindow.findChild<QPushButton*>(QString::fromLatin1(up))->click();
@@ -70,7 +70,7 @@ private slots:
 
     void miniWindowTick()
     {
-        mini::MiniBar bar(files(), shell::TimerMode::Manual);
+        mini::MiniBar bar(shell::SessionSetup{files(), std::nullopt, {}, shell::TimerMode::Manual});
         bar.show();
         for (const char* up : {"g1com", "g5Com", "g9com"})
             bar.findChild<QPushButton*>(QString::fromLatin1(up))->click();
@@ -82,7 +82,7 @@ private slots:
 
     void windowTickAndRepaint()
     {
-        full::MainWindow mainWindow(files(), shell::TimerMode::Manual);
+        full::MainWindow mainWindow(shell::SessionSetup{files(), std::nullopt, {}, shell::TimerMode::Manual});
         mainWindow.show();
         mainWindow.findChild<QPushButton*>(QStringLiteral("g1com"))->click();
         mainWindow.findChild<QPushButton*>(QStringLiteral("Command3"))->click();

@@ -40,6 +40,7 @@
 #include <string>
 
 #include "tools/scenario/inspect.h"
+#include "shell/startup.h"
 #include "tools/scenario/runner.h"
 #include "ui/app.h"
 #include "ui/twips.h"
@@ -474,9 +475,8 @@ int main(int argc, char* argv[])
                      qPrintable(scenario::editions().join(QLatin1Char('|'))));
         return 2;
     }
-    ui::prepareApplication();
-    QApplication app(argc, argv);
-    ui::setUpApplication(app);
+    shell::prepareProcess();
+    const std::unique_ptr<QApplication> app = shell::makeApplication(argc, argv, {}, {});
     const QString edition = QString::fromLocal8Bit(argv[1]);
     const QString folder = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(folder);

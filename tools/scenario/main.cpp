@@ -8,8 +8,7 @@
 #include <string>
 
 #include "tools/scenario/runner.h"
-#include "costtable/secret.h"
-#include "ui/app.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -37,10 +36,8 @@ int main(int argc, char* argv[])
     }
 
     // The process as the programs prepare theirs.
-    costtable::protectProcess();
-    ui::prepareApplication();
-    QApplication app(argc, argv);
-    ui::setUpApplication(app);
+    shell::prepareProcess();
+    const std::unique_ptr<QApplication> app = shell::makeApplication(argc, argv, {}, {});
     auto program = scenario::startProgram(QString::fromLocal8Bit(argv[1]));
     scenario::Runner runner(*program);
 

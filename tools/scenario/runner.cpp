@@ -8,6 +8,7 @@
 
 #include "full/main_window.h"
 #include "mini/mini_bar.h"
+#include "shell/startup.h"
 #include "tools/scenario/inspect.h"
 
 namespace scenario {
@@ -19,17 +20,16 @@ namespace {
 template <typename MainWindow>
 class EditionProgram final : public Program {
 public:
-    EditionProgram() : main_(new MainWindow(costtable::Files::standard(), shell::TimerMode::Manual))
+    // The program's own start-up, with a Timer2 that only the runner fires.
+    // MILTOA_SCENARIO_CLOCK: the wall clock starts there and moves only with
+    // the seconds that `tick` lets pass.
+    explicit EditionProgram(const QProcessEnvironment& environment)
+        : now_(QDateTime::fromString(environment.value(QStringLiteral("MILTOA_SCENARIO_CLOCK")), Qt::ISODate)),
+          main_(new MainWindow(shell::sessionSetup(shell::Environment::of(environment), shell::TimerMode::Manual,
+                                                   now_.isValid() ? shell::Clock([this] { return now_; })
+                                                                  : shell::Clock())))
     {
         QObject::connect(main_, &shell::MeterWindow::ended, [this] { ended_ = true; });
-        main_->recordMeetingsIn(record::RecordFile::standard());
-        // MILTOA_SCENARIO_CLOCK: the wall clock starts there and moves only
-        // with the seconds that `tick` lets pass.
-        const QString clock = qEnvironmentVariable("MILTOA_SCENARIO_CLOCK");
-        if (!clock.isEmpty()) {
-            now_ = QDateTime::fromString(clock, Qt::ISODate);
-            main_->setClock([this] { return now_; });
-        }
         main_->show();
         main_->activateWindow();
     }
@@ -42,9 +42,9 @@ public:
     bool ended() const override { return ended_; }
 
 private:
+    QDateTime now_;
     QPointer<MainWindow> main_;
     bool ended_ = false;
-    QDateTime now_;
 };
 
 bool parseCount(const QString& text, int& count)
@@ -79,9 +79,9 @@ std::unique_ptr<Program> startProgram(const QString& edition)
 {
     std::unique_ptr<Program> program;
     if (edition == QStringLiteral("full"))
-        program = std::make_unique<EditionProgram<full::MainWindow>>();
+        program = std::make_unique<EditionProgram<full::MainWindow>>(QProcessEnvironment::systemEnvironment());
     else if (edition == QStringLiteral("mini"))
-        program = std::make_unique<EditionProgram<mini::MiniBar>>();
+        program = std::make_unique<EditionProgram<mini::MiniBar>>(QProcessEnvironment::systemEnvironment());
     settle();
     return program;
 }

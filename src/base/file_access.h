@@ -1,0 +1,58 @@
+#pragma once
+
+// Careful access to the program's own files: what is at a path is read or
+// replaced only when it is a regular file (or a link that leads to one), a
+// FIFO or a device at the path can never hold the program up, and the
+// folders the program makes are its user's alone.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+#include "base/result.h"
+
+namespace base {
+
+// Who could have written a file: what trusting it depends on.
+struct FileOwner {
+    bool isUser = false;          // the user who runs the program
+    bool isAdministrator = false; // the system's own (root)
+    bool othersMayWrite = false;  // its group or other users may write it
+    QString id;                   // the owner as the system names it, for messages ("1001")
+};
+
+struct FileBytes {
+    QByteArray bytes;       // at most the limit asked for
+    bool truncated = false; // the file goes on past the limit
+    FileOwner owner;        // of the file that was read
+};
+
+// Reads a regular file whole, or its first limit bytes. The file is opened
+// without blocking and refused unless it is a regular file. On failure the
+// problem's message is the reason alone ("ファイルがありません。"), for the
+// caller to put in its own sentence; its kind is Missing when nothing is at
+// the path.
+Result<FileBytes> readRegularFile(const QString& path, qint64 limit);
+
+// Whether a save may replace what is at path: nothing, a regular file, or a
+// link that leads to a regular file. The problem's message is the reason alone.
+Result<void> checkSaveTarget(const QString& path);
+
+// Makes the folder and any missing folders above it, each readable and
+// writable by its owner alone (0700), whatever the umask.
+Result<void> makeFolders(const QString& folder);
+
+// Why a file that others could change is not to be trusted as it is (owned
+// by another user, or writable by its group or by others), with the fix;
+// empty when it is the user's own.
+QString unprotectedBecause(const QString& path, const FileOwner& owner);
+
+// The owner of what is at the path (following a link); nothing when
+// nothing is there.
+std::optional<FileOwner> ownerOf(const QString& path);
+
+// Whether the two paths name one existing file.
+bool sameFile(const QString& a, const QString& b);
+
+} // namespace base

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace base {
+
+// Where the programs keep their files. Settled once when a program starts
+// and handed down: nothing below the start-up asks the environment.
+struct Locations {
+    QString dataFolder;        // the user's data: the cost table, the meeting record
+    QString configFolder;      // the user's settings: the access code, miltoa.conf
+    QStringList officeFolders; // the office's defaults, most important first
+
+    QString costTable() const { return dataFolder + QStringLiteral("/dmr.txt"); }
+    QString accessCode() const { return configFolder + QStringLiteral("/access-code"); }
+    QString record() const { return dataFolder + QStringLiteral("/meetings.csv"); }
+    QString settings() const { return configFolder + QStringLiteral("/miltoa.conf"); }
+
+    // The folders the platform's conventions give for this environment.
+    // On Linux the freedesktop base directories: $XDG_DATA_HOME/miltoa
+    // (~/.local/share/miltoa), $XDG_CONFIG_HOME/miltoa (~/.config/miltoa)
+    // and miltoa/ in each folder of $XDG_CONFIG_DIRS (/etc/xdg/miltoa). A
+    // value that is not an absolute path is ignored, as the convention
+    // says, and the default taken instead.
+    static Locations standard(const QProcessEnvironment& environment);
+};
+
+} // namespace base

@@ -1,0 +1,147 @@
+#include "costtable/access_code.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sodium.h>
+
+
+#include "base/file_access.h"
+#include "base/secret.h"
+
+namespace costtable {
+
+using base::ErrorKind;
+using base::Problem;
+using base::Result;
+using base::FileBytes;
+using base::Install;
+
+namespace {
+
+bool sodiumReady() { return sodium_init() >= 0; }
+
+// A setting is one hash string; anything longer is not one of ours.
+constexpr qint64 maxSettingBytes = 1024;
+
+// The cost of the hash the program writes: about 70 ms and 64 MiB. A setting
+// with any other cost is not taken (a hand-made one could freeze the check,
+// or make the code easy to guess).
+constexpr unsigned long long opsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+constexpr std::size_t memLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+
+Problem cannotWrite(const QString& message) { return {ErrorKind::CannotWrite, std::nullopt, message}; }
+
+Problem badSetting(const QString& path, const QString& detail)
+{
+    return {ErrorKind::BadSetting, std::nullopt,
+            QStringLiteral("アクセスコードの設定「%1」を読み込めません。%2").arg(QDir::toNativeSeparators(path), detail)};
+}
+
+// "$argon2id$v=19$m=65536,t=2,p=1$" + 16 bytes of salt and 32 of hash in
+// unpadded base64: the form the program writes, with its own cost.
+bool isOurHash(const QByteArray& setting)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^\\$argon2id\\$v=19\\$m=(\\d+),t=(\\d+),p=1\\$[A-Za-z0-9+/]{22}\\$[A-Za-z0-9+/]{43}$"));
+    const QRegularExpressionMatch match = form.match(QString::fromLatin1(setting));
+    if (!match.hasMatch())
+        return false;
+    return match.captured(1) == QString::number(memLimit / 1024) && match.captured(2) == QString::number(opsLimit)
+           && crypto_pwhash_str_needs_rehash(setting.constData(), opsLimit, memLimit) == 0;
+}
+
+} // namespace
+
+QByteArray defaultAccessCodeSetting()
+{
+    QFile shipped(QStringLiteral(":/costtable/default-access-code"));
+    if (!shipped.open(QIODevice::ReadOnly))
+        return {};
+    return shipped.readAll();
+}
+
+Result<Install> AccessCodeSetting::installDefault() const
+{
+    // Only an office setting that the administrator (or the user) alone could
+    // have written becomes the user's guard.
+    auto distrust = [](const QString& office) {
+        const std::optional<base::FileOwner> owner = base::ownerOf(office);
+        if (!owner || ((owner->isAdministrator || owner->isUser) && !owner->othersMayWrite))
+            return QString();
+        return QStringLiteral("事務所のアクセスコードの設定「%1」はほかのユーザーも書き換えられるため使いません。"
+                              "root のファイルにし、ほかが書けないようにしてください（chown root \"%1\"; "
+                              "chmod 644 \"%1\"）。")
+            .arg(office);
+    };
+    return base::installFirstCopy(path_, {officeFolders_, QStringLiteral("access-code"), maxSettingBytes,
+                                    defaultAccessCodeSetting(), QStringLiteral("既定のアクセスコードの設定を"),
+                                    QStringLiteral("事務所のアクセスコードの設定「%1」を"), distrust});
+}
+
+Result<AccessCheck> AccessCodeSetting::check(const QString& typed) const
+{
+    if (!sodiumReady())
+        return badSetting(path_, QStringLiteral("暗号ライブラリを初期化できません。"));
+    const Result<FileBytes> file = base::readRegularFile(path_, maxSettingBytes);
+    if (!file.ok())
+        return badSetting(path_, file.problem().message);
+    // A setting that someone else could have written is no guard at all.
+    const QString unprotected = base::unprotectedBecause(path_, file.value().owner);
+    if (!unprotected.isEmpty())
+        return badSetting(path_, unprotected);
+    const QByteArray setting = file.value().bytes.trimmed();
+    if (file.value().truncated || !isOurHash(setting))
+        return badSetting(path_, QStringLiteral("このプログラムが書いた形ではないか、壊れています。"
+                                                "miltoa-access-code で新しいアクセスコードを設定してください。"));
+    QByteArray code = typed.toUtf8();
+    const bool right = crypto_pwhash_str_verify(setting.constData(), code.constData(), std::size_t(code.size())) == 0;
+    base::wipe(code);
+    return right ? AccessCheck::Right : AccessCheck::Wrong;
+}
+
+Result<void> AccessCodeSetting::set(const QString& code, Readers readers) const
+{
+    if (!sodiumReady())
+        return cannotWrite(QStringLiteral("暗号ライブラリを初期化できません。"));
+    QByteArray bytes = code.toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    const bool hashed =
+        crypto_pwhash_str(hash, bytes.constData(), std::size_t(bytes.size()), opsLimit, memLimit) == 0;
+    base::wipe(bytes);
+    if (!hashed)
+        return cannotWrite(QStringLiteral("アクセスコードを暗号化できません（メモリー不足）。"));
+
+    const QString shown = QDir::toNativeSeparators(path_);
+    const Result<void> target = base::checkSaveTarget(path_);
+    if (!target.ok())
+        return cannotWrite(QStringLiteral("「%1」に書き込めません。%2").arg(shown, target.problem().message));
+    const Result<void> folder = base::makeFolders(QFileInfo(path_).absolutePath());
+    if (!folder.ok())
+        return folder.problem();
+    QSaveFile file(path_);
+    const QByteArray line = QByteArray(hash) + '\n';
+    // Its permissions are set before it is written, whatever the umask: the
+    // file takes its name only when it is whole. Unbuffered: a full disk
+    // shows at the write, before commit() renames.
+    QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (readers == Readers::Everyone)
+        permissions |= QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !file.setPermissions(permissions)
+        || file.write(line) != line.size() || !file.commit()) {
+        const int error = errno;
+        return cannotWrite(QStringLiteral("「%1」に書き込めません（%2）。")
+                               .arg(shown, error ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString()));
+    }
+    return {};
+}
+
+} // namespace costtable

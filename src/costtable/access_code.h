@@ -1,0 +1,52 @@
+#pragma once
+
+// The access code that guards the cost table editor. It is kept as a salted
+// Argon2id hash (libsodium's crypto_pwhash_str) in the setting file
+// $XDG_CONFIG_HOME/miltoa/access-code, never as the code itself. The first
+// start puts the shipped setting in place (the code "tomle"); an
+// administrator sets a new code with miltoa-access-code.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "base/first_copy.h"
+#include "base/result.h"
+
+namespace costtable {
+
+enum class AccessCheck { Right, Wrong };
+
+// The access code setting at one path. Made once when a program starts and
+// handed to the password dialog.
+class AccessCodeSetting {
+public:
+    // officeFolders: where an administrator may keep the office's setting
+    // (miltoa/ in the folders of $XDG_CONFIG_DIRS), which a first start copies.
+    explicit AccessCodeSetting(QString path, QStringList officeFolders = {})
+        : path_(std::move(path)), officeFolders_(std::move(officeFolders))
+    {
+    }
+
+    const QString& path() const { return path_; }
+
+    // First start, when nothing is at the path yet: a copy of the office's
+    // setting, else the shipped one.
+    base::Result<base::Install> installDefault() const;
+    // Compares a typed code with the setting, exactly (case and blanks count).
+    base::Result<AccessCheck> check(const QString& typed) const;
+    // Who may read the stored hash: its owner (a user's own setting), or
+    // everyone (the office's, which every user's first start copies).
+    enum class Readers { Owner, Everyone };
+    // Stores a new code (hashed), whole or not at all.
+    base::Result<void> set(const QString& code, Readers readers = Readers::Owner) const;
+
+private:
+    QString path_;
+    QStringList officeFolders_;
+};
+
+// The setting shipped with the program.
+QByteArray defaultAccessCodeSetting();
+
+} // namespace costtable

@@ -1,0 +1,9 @@
+// miltoa: the full edition of the meeting-cost meter.
+#include "full/main_window.h"
+#include "shell/startup.h"
+
+int main(int argc, char* argv[])
+{
+    return shell::runProgram<full::MainWindow>(argc, argv, QStringLiteral("miltoa"),
+                                               QStringLiteral("org.miltoa.Miltoa"));
+}

@@ -1,0 +1,38 @@
+#include "record/from_meeting.h"
+
+#include <cmath>
+
+#include "meter/texts.h"
+
+namespace record {
+
+namespace {
+
+QString text(std::u16string_view t) { return QString::fromUtf16(t.data(), qsizetype(t.size())); }
+
+} // namespace
+
+std::optional<MeetingRecord> fromMeeting(const meter::Meter& meter, const meter::Edition& edition,
+                                         const QDateTime& started, const QDateTime& ended)
+{
+    const meter::MeetingTally& meeting = meter.meeting();
+    if (!meeting.underway || meeting.chargedMinutes < 1)
+        return std::nullopt;
+    MeetingRecord entry;
+    entry.edition = text(edition.name);
+    entry.started = started;
+    entry.ended = ended;
+    entry.elapsedSeconds = meter.elapsedSeconds();
+    entry.elapsedText = text(meter::elapsedText(meter.hours(), meter.minutes(), meter.seconds()));
+    entry.costYen = std::llround(meter.totalCost());
+    if (meter.targetMinutes() > 0) {
+        entry.targetMinutes = int(meter.targetMinutes());
+        entry.pastTarget = meter.elapsedSeconds() > meter.targetMinutes() * 60;
+    }
+    for (meter::Grade grade : meter::Grade::ascending())
+        entry.grades[grade] = {QString::fromStdU16String(meter.costTable().title(grade)),
+                               meeting.largestCounts[grade], meeting.attendeeMinutes[grade]};
+    return entry;
+}
+
+} // namespace record

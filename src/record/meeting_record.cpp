@@ -1,0 +1,139 @@
+#include "record/meeting_record.h"
+
+
+#include <QDir>
+#include <QFile>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace record {
+namespace {
+
+QStringList makeColumnNames()
+{
+    QStringList names = {
+        QStringLiteral("エディション"), QStringLiteral("開始日時"),       QStringLiteral("終了日時"),
+        QStringLiteral("経過秒数"),     QStringLiteral("経過時間"),       QStringLiteral("費用（円）"),
+        QStringLiteral("目標時間（分）"), QStringLiteral("目標超過"),
+    };
+    for (int grade = kGrades; grade >= 1; --grade) {
+        names << QStringLiteral("Grade %1 役職名").arg(grade) << QStringLiteral("Grade %1 最大人数").arg(grade)
+              << QStringLiteral("Grade %1 延べ人分").arg(grade);
+    }
+    return names;
+}
+
+bool needsQuotes(const QByteArray& field)
+{
+    for (char c : field)
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return true;
+    return false;
+}
+
+// Appends the field, after a comma unless it is the line's first.
+void appendField(QByteArray& line, const QByteArray& field, bool first = false)
+{
+    if (!first)
+        line += ',';
+    if (!needsQuotes(field)) {
+        line += field;
+        return;
+    }
+    line += '"';
+    for (char c : field) {
+        if (c == '"')
+            line += '"';
+        line += c;
+    }
+    line += '"';
+}
+
+void appendTwoDigits(QByteArray& out, int value)
+{
+    out += char('0' + value / 10);
+    out += char('0' + value % 10);
+}
+
+} // namespace
+
+const QStringList& columnNames()
+{
+    static const QStringList names = makeColumnNames();
+    return names;
+}
+
+QByteArray recordHeader()
+{
+    QByteArray bytes("\xEF\xBB\xBF");
+    bytes += columnNames().join(u',').toUtf8();
+    bytes += "\r\n";
+    return bytes;
+}
+
+QByteArray decimalText(double value)
+{
+    if (value == 0)
+        value = 0; // -0 would come out as "-0"
+    // Fixed notation without a precision gives the shortest digits that read
+    // back as the same double, and never an exponent.
+    char buffer[400];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (error != std::errc())
+        return QByteArray();
+    return QByteArray(buffer, end - buffer);
+}
+
+QByteArray dateTimeText(const QDateTime& dateTime)
+{
+    if (!dateTime.isValid())
+        return QByteArray();
+    // Written by hand rather than with Qt::ISODate, which gives "Z" for UTC
+    // and leaves the offset out for some time specs.
+    const QDate date = dateTime.date();
+    const QTime time = dateTime.time();
+    QByteArray text = date.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    text += 'T';
+    appendTwoDigits(text, time.hour());
+    text += ':';
+    appendTwoDigits(text, time.minute());
+    text += ':';
+    appendTwoDigits(text, time.second());
+    const int offsetMinutes = dateTime.offsetFromUtc() / 60;
+    text += offsetMinutes < 0 ? '-' : '+';
+    appendTwoDigits(text, std::abs(offsetMinutes) / 60);
+    text += ':';
+    appendTwoDigits(text, std::abs(offsetMinutes) % 60);
+    return text;
+}
+
+QByteArray formatRecord(const MeetingRecord& record)
+{
+    QByteArray line;
+    line.reserve(256);
+    appendField(line, record.edition.toUtf8(), true);
+    appendField(line, dateTimeText(record.started));
+    appendField(line, dateTimeText(record.ended));
+    appendField(line, QByteArray::number(record.elapsedSeconds));
+    appendField(line, record.elapsedText.toUtf8());
+    appendField(line, QByteArray::number(record.costYen));
+    if (record.targetMinutes) {
+        appendField(line, QByteArray::number(*record.targetMinutes));
+        appendField(line, record.pastTarget ? QByteArrayLiteral("はい") : QByteArrayLiteral("いいえ"));
+    } else {
+        line += ",,";
+    }
+    for (meter::Grade grade : meter::Grade::descending()) { // the file's order: grade 9 first
+        const GradeEntry& entry = record.grades[grade];
+        appendField(line, entry.title.toUtf8());
+        appendField(line, decimalText(entry.largestCount));
+        appendField(line, decimalText(entry.attendeeMinutes));
+    }
+    line += "\r\n";
+    return line;
+}
+
+
+} // namespace record

@@ -1,0 +1,109 @@
+#pragma once
+
+// The meeting record: one line per meeting in
+// $XDG_DATA_HOME/miltoa/meetings.csv, appended by both programs and read by
+// miltoa-report.
+//
+// The file is a CSV that a Japanese spreadsheet opens on a double-click:
+// UTF-8 with a byte order mark (EF BB BF) at the very start, CR LF line ends,
+// fields quoted as RFC 4180 says (a field holding a comma, a double quote, CR
+// or LF is put in double quotes and its double quotes are doubled; other
+// fields stay bare). The first line names the 35 columns in Japanese:
+//
+//   エディション, 開始日時, 終了日時, 経過秒数, 経過時間, 費用（円）,
+//   目標時間（分）, 目標超過, then for grade 9 down to grade 1:
+//   Grade N 役職名, Grade N 最大人数, Grade N 延べ人分
+//
+// Dates are local time with the UTC offset, to the second
+// (2026-01-05T10:00:00+09:00). Whole numbers are plain ASCII digits;
+// decimal numbers are written in their shortest plain form (3, 1.5, 0.25:
+// no exponent, no separators, no trailing ".0").
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "meter/grade.h"
+
+namespace record {
+
+inline constexpr int kGrades = meter::gradeCount;
+inline constexpr int kColumns = 8 + 3 * kGrades; // 35
+
+// One grade's part of a meeting.
+struct GradeEntry {
+    QString title;               // the job title at the time, any text (may be empty)
+    double largestCount = 0;     // the largest attendee count seen (counts may be fractional)
+    double attendeeMinutes = 0;  // the counts charged at each completed minute, summed
+
+    bool operator==(const GradeEntry&) const = default;
+};
+
+struct MeetingRecord {
+    QString edition;             // "full" or "mini"
+    QDateTime started;           // when the meeting was first started: local time with its offset
+    QDateTime ended;             // when it ended, the same way
+    qint64 elapsedSeconds = 0;   // as the meter counted them
+    QString elapsedText;         // as shown: "01時間05分30秒"
+    qint64 costYen = 0;          // as shown, whole yen
+    std::optional<int> targetMinutes; // the target when one was set
+    bool pastTarget = false;     // ran past the target; written (and read back) only with a target
+
+    meter::PerGrade<GradeEntry> grades;
+
+    GradeEntry& grade(meter::Grade g) { return grades[g]; }
+    const GradeEntry& grade(meter::Grade g) const { return grades[g]; }
+
+    // Compares instants (QDateTime's own ==), not how they are written.
+    bool operator==(const MeetingRecord&) const = default;
+};
+
+// The 35 column names, in file order.
+const QStringList& columnNames();
+
+// What a new record file starts with: the byte order mark, the header line
+// and CR LF.
+QByteArray recordHeader();
+
+// One record as a line of the file, ending in CR LF. started and ended must
+// be valid dates; an invalid one is written as an empty field, which the
+// reader refuses.
+QByteArray formatRecord(const MeetingRecord& record);
+
+// A decimal number in its plain shortest form ("3", "1.5", "0.25"), as the
+// record writes counts and attendee-minutes. -0 is written as "0".
+QByteArray decimalText(double value);
+
+// A date and time as the record writes it: 2026-01-05T10:00:00+09:00.
+QByteArray dateTimeText(const QDateTime& dateTime);
+
+// A line of the file that could not be read.
+struct LineError {
+    qsizetype line = 0; // 1-based physical line where the record begins; the header is line 1
+    QString reason;     // short, in Japanese
+
+    bool operator==(const LineError&) const = default;
+};
+
+struct ParseResult {
+    QList<MeetingRecord> records; // in file order
+    QList<LineError> errors;      // in file order
+};
+
+// Reads the records from the bytes of a record file. Takes the byte order
+// mark, the header line (skipped wherever it stands), LF or CR LF (or a lone
+// CR) line ends, quoted fields spanning lines, and a last line without a line
+// end. Empty lines are ignored. A line whose field count, dates or numbers are
+// wrong is reported and skipped. A line the writer left cut off (a crash
+// while appending) spoils that one physical line only: the writer starts
+// every record on a line of its own, so a quoted field is taken across a line
+// end only when the record it makes up reads without fault; otherwise the
+// line it began on is reported alone and the next line read afresh.
+ParseResult parseRecords(QByteArrayView fileBytes);
+
+} // namespace record

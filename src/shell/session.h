@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "costtable/files.h"
+#include "meter/meter.h"
+#include "record/record_file.h"
+#include "shell/screen_awake.h"
+
+class QTimer;
+
+namespace shell {
+
+// The timer fires by itself (the programs) or only when told (the scenario runner).
+enum class TimerMode { Real, Manual };
+
+// The wall clock the record's dates come from (the local time).
+using Clock = std::function<QDateTime()>;
+
+// What a session works with, settled by the start-up.
+struct SessionSetup {
+    costtable::Files files;
+    std::optional<record::RecordFile> record; // nothing: no meeting is recorded
+    Clock clock; // nothing: the system's clock
+    TimerMode timerMode = TimerMode::Real;
+};
+
+// One meter and everything that goes with it, owned by no widget: the meter
+// and its one-second timer (Timer2), the cost table read at start-up and at
+// every press of Start, the meeting record, the screen kept awake while the
+// meter runs, and the wall clock. It decides when a meeting starts and ends
+// and what goes into the record. The windows forward the user's operations
+// to it and show what the meter tells them (the view).
+class Session : public QObject, private meter::MeterView {
+    Q_OBJECT
+public:
+    // parent: the main window, whose named parts include Timer2.
+    Session(const meter::Edition& edition, SessionSetup setup, meter::MeterView& view, QObject* parent);
+    ~Session() override;
+
+    const meter::Meter& meter() const { return meter_; }
+    const costtable::Files& files() const { return setup_.files; }
+    const ScreenAwake& screenAwake() const { return screenAwake_; }
+    bool timerRunning() const { return meter_.timerRunning(); }
+
+    // Start-up: a first start's copies of the defaults, then the cost table.
+    // What went wrong is told through problem().
+    void load();
+
+    // The user's operations.
+    void pressStart();
+    void pressReset();
+    // Any other operation on the meter (counts, target, alert), then what follows from it.
+    template <typename Operation>
+    void operate(Operation&& operation)
+    {
+        operation(meter_);
+        afterOperation();
+    }
+    // One expiry of the timer: the meter's tick.
+    void fireTimer();
+    // The program ends: the meeting under way goes into the record, the
+    // timer stops and the screen may sleep again. Only the first call counts.
+    void end();
+
+signals:
+    // The cost table was read at start-up: its titles go on the labels.
+    void titlesRead(const meter::CostTable& table);
+    // Something the user must hear of, in Japanese.
+    void problem(const QString& message);
+
+private:
+    void afterOperation();
+    // The meeting under way ends: into the record, if it charged a minute.
+    // At the program's end a failure is logged, as no window is left to say it.
+    void recordMeeting(bool programEnds);
+
+    // meter::MeterView: everything goes to the windows but the timer.
+    void showCost(std::u16string_view text) override { view_.showCost(text); }
+    void showTime(std::u16string_view text) override { view_.showTime(text); }
+    void showStatus(const meter::StatusText& status) override { view_.showStatus(status); }
+    void showStartCaption(std::u16string_view caption) override { view_.showStartCaption(caption); }
+    void enableStart(bool enabled) override { view_.enableStart(enabled); }
+    void enableReset(bool enabled) override { view_.enableReset(enabled); }
+    void runTimer(bool running) override;
+    void showCountText(meter::Grade grade, std::u16string_view text) override { view_.showCountText(grade, text); }
+    void enableDisplayButton(bool enabled) override { view_.enableDisplayButton(enabled); }
+    void showTarget(std::u16string_view hours, std::u16string_view minutes) override { view_.showTarget(hours, minutes); }
+    void showTargetTime(std::u16string_view text) override { view_.showTargetTime(text); }
+    void showTargetTimeLabel(bool visible) override { view_.showTargetTimeLabel(visible); }
+    void showPlannedCost(std::u16string_view text) override { view_.showPlannedCost(text); }
+    void showAlertColour(meter::AlertColour colour) override { view_.showAlertColour(colour); }
+    void selectAlertOff() override { view_.selectAlertOff(); }
+    void showDisplay() override { view_.showDisplay(); }
+
+    const meter::Edition& edition_;
+    SessionSetup setup_;
+    meter::MeterView& view_;
+    meter::Meter meter_;
+    ScreenAwake screenAwake_;
+    QTimer* timer_ = nullptr;
+    QDateTime meetingStarted_;
+    bool ended_ = false;
+};
+
+// A text of the meter as a QString.
+inline QString text(std::u16string_view t) { return QString::fromUtf16(t.data(), qsizetype(t.size())); }
+
+} // namespace shell
