@@ -19,6 +19,8 @@ public:
     ~ScreenAwake() override;
 
     void keepAwake(bool awake);
+    // Whether the screen is to stay awake now, whether or not a desktop service listens.
+    bool wanted() const { return wanted_; }
     // The desktop holds an inhibition of ours (or one is being asked for).
     bool holding() const { return cookie_.has_value() || asking_; }
 

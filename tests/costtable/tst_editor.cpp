@@ -9,7 +9,7 @@
 
 #include "costtable/access_code.h"
 #include "editor/cost_table_gate.h"
-#include "tests/test_home.h"
+#include "tests/support/home.h"
 #include "ui/app.h"
 
 namespace {
@@ -27,7 +27,7 @@ T* child(QWidget* window, const QString& name)
 
 class TestEditor : public QObject {
     Q_OBJECT
-    TestHome home_;
+    support::TestHome home_;
     editor::CostTableGate::Places places_{{5880, 5460}, {2160, 1650}};
 
     QString tablePath() const { return home_.tablePath(); }
@@ -58,7 +58,7 @@ private slots:
         QVERIFY(home_.files().accessCode.installDefault().ok());
     }
 
-    void init() { putTable(meetingTable); }
+    void init() { putTable(support::meetingTable()); }
 
     void wrongCodes_data()
     {
@@ -216,7 +216,7 @@ private slots:
         QLineEdit* box = title ? editor->titleBox(meter::Grade(grade)) : editor->costBox(meter::Grade(grade));
         box->setText(text);
         QVERIFY(!editor->save());
-        QCOMPARE(fileBytes(), meetingTable);
+        QCOMPARE(fileBytes(), support::meetingTable());
         QCOMPARE(gate.editor(), editor);
         QVERIFY(editor->isVisible());
         QCOMPARE(editor->titleBox(meter::Grade(9))->text(), QStringLiteral("社長")); // the edits are kept
@@ -246,7 +246,7 @@ private slots:
         QVERIFY(editor->isVisible());
         QVERIFY(!editor->problem().isEmpty());
         QCOMPARE(editor->titleBox(meter::Grade(1))->text(), QStringLiteral("新人"));
-        QCOMPARE(fileBytes(), meetingTable);
+        QCOMPARE(fileBytes(), support::meetingTable());
     }
 
     void cancelAndTheCloseBoxWriteNothing_data()
@@ -268,7 +268,7 @@ private slots:
         else
             QTest::mouseClick(child<QPushButton>(editor, QStringLiteral("cancom")), Qt::LeftButton);
         QVERIFY(!gate.editor());
-        QCOMPARE(fileBytes(), meetingTable);
+        QCOMPARE(fileBytes(), support::meetingTable());
         QCOMPARE(saved.count(), 0);
     }
 

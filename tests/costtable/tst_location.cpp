@@ -3,6 +3,7 @@
 
 #include "base/locations.h"
 #include "support.h"
+#include "tests/support/home.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -18,10 +19,6 @@ namespace {
 
 // "役員","本部長","部長","次長","課長","係長","主任","一般社員","新入社員",
 // 200,150,120,105,90,75,65,55,45 CR LF
-const QByteArray kDefaultHex =
-    "2296f088f5222c22967b959492b7222c22959492b7222c228e9f92b7222c2289db92b7222c228c5792b7222c22"
-    "8ee59443222c2288ea94ca8ed088f5222c22905693fc8ed088f5222c3230302c3135302c3132302c3130352c39"
-    "302c37352c36352c35352c34350d0a";
 
 } // namespace
 
@@ -79,7 +76,7 @@ void TestLocation::pathWithoutXdgDataHome()
 
 void TestLocation::defaultBytes()
 {
-    QCOMPARE(costtable::defaultCostTableBytes(), QByteArray::fromHex(kDefaultHex));
+    QCOMPARE(costtable::defaultCostTableBytes(), support::meetingTable());
 }
 
 void TestLocation::defaultTable()
@@ -101,7 +98,7 @@ void TestLocation::installWhenMissing()
     const base::Result<Install> result = file.installDefault();
     QVERIFY2(result.ok(), qPrintable(costtable::messageOf(result)));
     QCOMPARE(result.value(), Install::PutInPlace);
-    QCOMPARE(support::fileBytes(path), QByteArray::fromHex(kDefaultHex));
+    QCOMPARE(support::fileBytes(path), support::meetingTable());
     QCOMPARE(support::folderEntries(folder), QStringList{u"dmr.txt"_s});
 
     // Once there, a second install leaves it alone.
@@ -179,7 +176,7 @@ void TestLocation::theOfficesTableIsCopied()
 
     // The user's copy stays, whatever the office's becomes.
     QVERIFY(QDir().mkpath(first + u"/miltoa"_s));
-    QVERIFY(support::putFile(first + u"/miltoa/dmr.txt"_s, QByteArray::fromHex(kDefaultHex)));
+    QVERIFY(support::putFile(first + u"/miltoa/dmr.txt"_s, support::meetingTable()));
     const base::Result<Install> again = file.installDefault();
     QVERIFY(again.ok() && again.value() == Install::AlreadyThere);
     QCOMPARE(support::fileBytes(file.path()), office);

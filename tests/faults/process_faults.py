@@ -24,6 +24,9 @@ import tempfile
 import termios
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import check as support  # noqa: E402  (tests/support/check.py)
+
 BUILD = os.path.abspath(sys.argv[1])
 ACCESS_CODE = os.path.join(BUILD, "main", "miltoa-access-code")
 PROGRAMS = {"miltoa": os.path.join(BUILD, "main", "miltoa"),
@@ -42,11 +45,7 @@ def check(condition, message):
 
 
 def home_environment(home):
-    env = {key: value for key, value in os.environ.items() if not key.startswith("XDG_")}
-    env.update({"HOME": home, "XDG_DATA_HOME": os.path.join(home, "data"),
-                "XDG_CONFIG_HOME": os.path.join(home, "config"), "QT_QPA_PLATFORM": "offscreen",
-                "LC_ALL": "C.UTF-8"})
-    return env
+    return support.isolated_environment(home, QT_QPA_PLATFORM="offscreen", LC_ALL="C.UTF-8")
 
 
 def mode(path):

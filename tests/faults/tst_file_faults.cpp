@@ -20,7 +20,7 @@
 #include "costtable/cost_table_file.h"
 #include "editor/cost_table_gate.h"
 #include "full/main_window.h"
-#include "tests/window_setup.h"
+#include "tests/support/window_setup.h"
 #include "ui/app.h"
 
 namespace {
@@ -51,7 +51,7 @@ editor::CostTableEditor* openEditor(editor::CostTableGate& gate)
 
 class TestFileFaults : public QObject {
     Q_OBJECT
-    TestHome home_;
+    support::TestHome home_;
 
 private slots:
     void initTestCase()
@@ -60,7 +60,7 @@ private slots:
         QVERIFY(home_.files().accessCode.installDefault().ok());
     }
 
-    void init() { QVERIFY(home_.putTable(meetingTable)); }
+    void init() { QVERIFY(home_.putTable(support::meetingTable())); }
 
     void aReadOnlyFolderKeepsTheTableAndSaysWhy()
     {
@@ -81,7 +81,7 @@ private slots:
         QVERIFY(!saved);
         QVERIFY(editor->isVisible());
         QVERIFY2(editor->problem().contains(home_.tablePath()), qPrintable(editor->problem()));
-        QCOMPARE(home_.tableBytes(), meetingTable);
+        QCOMPARE(home_.tableBytes(), support::meetingTable());
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"dmr.txt"}); // no leftovers
     }
 
@@ -99,7 +99,7 @@ private slots:
         QVERIFY(!written.ok());
         QCOMPARE(written.problem().kind, base::ErrorKind::CannotWrite);
         QVERIFY(written.problem().message.contains(home_.tablePath()));
-        QCOMPARE(home_.tableBytes(), meetingTable);
+        QCOMPARE(home_.tableBytes(), support::meetingTable());
         const QString folder = QFileInfo(home_.tablePath()).path();
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"dmr.txt"});
     }

@@ -13,7 +13,7 @@
 #include "costtable/access_code.h"
 #include "costtable/cost_table_file.h"
 #include "full/main_window.h"
-#include "tests/window_setup.h"
+#include "tests/support/window_setup.h"
 #include "ui/app.h"
 #include "ui/widgets.h"
 
@@ -35,7 +35,7 @@ QMessageBox* notice(QWidget& window) { return window.findChild<QMessageBox*>(QSt
 class TestMainWindow : public QObject {
     Q_OBJECT
 
-    TestHome home_;
+    support::TestHome home_;
 
     QString tablePath() const { return home_.tablePath(); }
     void putTable(const QByteArray& bytes) { QVERIFY(home_.putTable(bytes)); }
@@ -48,7 +48,7 @@ private slots:
         QCOMPARE(QDir::cleanPath(base::Locations::standard(QProcessEnvironment::systemEnvironment()).costTable()), QDir::cleanPath(tablePath()));
     }
 
-    void init() { putTable(meetingTable); }
+    void init() { putTable(support::meetingTable()); }
 
     void timer2RunsFromCreationAndWhileMinimised()
     {

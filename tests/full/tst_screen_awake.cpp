@@ -12,7 +12,7 @@
 
 #include "full/main_window.h"
 #include "shell/signals.h"
-#include "tests/window_setup.h"
+#include "tests/support/window_setup.h"
 #include "ui/app.h"
 
 // The desktop's org.freedesktop.ScreenSaver, as far as inhibiting goes.
@@ -43,7 +43,7 @@ private:
 
 class TestScreenAwake : public QObject {
     Q_OBJECT
-    TestHome home_;
+    support::TestHome home_;
     FakeScreenSaver saver_;
     bool busAvailable_ = false;
 
@@ -56,7 +56,7 @@ private slots:
     void initTestCase()
     {
         ui::setUpApplication(*qApp);
-        QVERIFY(home_.putTable(meetingTable));
+        QVERIFY(home_.putTable(support::meetingTable()));
         if (!QDBusConnection::sessionBus().isConnected())
             return;
         // The stand-in lives on a connection of its own, as the desktop would.

@@ -28,6 +28,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import check as support  # noqa: E402  (tests/support/check.py)
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # (screen, scale factor, themes)
@@ -123,16 +126,9 @@ def run_look(args, display, scale, theme, edition, script, table, name, work):
     home = tempfile.mkdtemp(dir=work)
     os.makedirs(os.path.join(home, "data", "miltoa"))
     shutil.copy(os.path.join(HERE, "fixtures", table), os.path.join(home, "data", "miltoa", "dmr.txt"))
-    env = {key: value for key, value in os.environ.items() if not key.startswith(("QT_", "GTK_"))}
-    env.update({
-        "DISPLAY": display,
-        "QT_QPA_PLATFORM": "xcb",
-        "QT_SCALE_FACTOR": scale,
-        "HOME": home,
-        "XDG_DATA_HOME": os.path.join(home, "data"),
-        "XDG_CONFIG_HOME": os.path.join(home, "config"),
-        "XDG_RUNTIME_DIR": home,
-    })
+    env = {key: value for key, value in support.isolated_environment(home).items()
+           if not key.startswith(("QT_", "GTK_"))}
+    env.update({"DISPLAY": display, "QT_QPA_PLATFORM": "xcb", "QT_SCALE_FACTOR": scale})
     env.update(theme_environment(theme, env["XDG_CONFIG_HOME"]))
     shots = os.path.join(args.shots, name, edition)
     os.makedirs(shots, exist_ok=True)

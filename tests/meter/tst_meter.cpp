@@ -2,7 +2,7 @@
 // and the target time, planned cost and alert.
 #include <QtTest>
 
-#include "fake_view.h"
+#include "tests/support/fake_view.h"
 
 using namespace meter;
 

@@ -10,7 +10,7 @@
 #include "editor/cost_table_gate.h"
 #include "full/main_window.h"
 #include "mini/mini_bar.h"
-#include "tests/window_setup.h"
+#include "tests/support/window_setup.h"
 #include "ui/app.h"
 
 namespace {
@@ -28,7 +28,7 @@ T* child(QWidget& window, const char* name)
 
 class TestMiniBar : public QObject {
     Q_OBJECT
-    TestHome home_;
+    support::TestHome home_;
 
 private slots:
     void initTestCase()
@@ -36,7 +36,7 @@ private slots:
         ui::setUpApplication(*qApp);
     }
 
-    void init() { QVERIFY(home_.putTable(meetingTable)); }
+    void init() { QVERIFY(home_.putTable(support::meetingTable())); }
 
     void bothWindowsStayOnTop()
     {

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 
+#include "tests/support/home.h"
 #include "tools/scenario/runner.h"
 #include "ui/app.h"
 
@@ -173,10 +174,7 @@ int main(int argc, char* argv[])
     const QString main = edition == QStringLiteral("full") ? QStringLiteral("Form1") : QStringLiteral("Form12");
     long events = 0;
     for (int s = 0; s < scenarios; ++s) {
-        QTemporaryDir home;
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+        const support::TestHome home;
         auto program = scenario::startProgram(edition);
         scenario::Runner runner(*program);
         QStringList played{QStringLiteral("# random_events %1 %2, scenario %3").arg(edition).arg(seed).arg(s)};

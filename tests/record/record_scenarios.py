@@ -23,9 +23,12 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import check as support  # noqa: E402  (tests/support/check.py)
+
 RUNNER = sys.argv[1]
 HERE = os.path.dirname(os.path.abspath(__file__))
-TABLE = os.path.join(HERE, "..", "scenarios", "fixtures", "meeting.txt")
+TABLE = support.MEETING_TABLE
 CLOCK = "2026-01-05T10:00:00+09:00"
 
 BOM = "\ufeff"
@@ -71,11 +74,7 @@ CASES = {
 
 
 def environment(home):
-    env = {key: value for key, value in os.environ.items() if not key.startswith("XDG_")}
-    env.update({"HOME": home, "XDG_DATA_HOME": os.path.join(home, "data"),
-                "XDG_CONFIG_HOME": os.path.join(home, "config"), "QT_QPA_PLATFORM": "offscreen",
-                "MILTOA_SCENARIO_CLOCK": CLOCK, "XDG_CONFIG_DIRS": os.path.join(home, "etc-xdg")})
-    return env
+    return support.isolated_environment(home, QT_QPA_PLATFORM="offscreen", MILTOA_SCENARIO_CLOCK=CLOCK)
 
 
 def new_home():

@@ -2,6 +2,8 @@
 // standard input, with its exit status.
 #include <QtTest>
 
+#include "tests/support/home.h"
+
 namespace {
 
 struct Run {
@@ -9,15 +11,12 @@ struct Run {
     QStringList lines;
 };
 
-Run runTool(const QStringList& arguments, const QByteArray& input, const QString& home)
+Run runTool(const QStringList& arguments, const QByteArray& input, const support::TestHome& home)
 {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = home.environment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the tool picks offscreen itself
     env.remove(QStringLiteral("DISPLAY"));
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(SCENARIO_TOOL), arguments);
     process.write(input);
@@ -36,8 +35,8 @@ class TestScenarioTool : public QObject {
 private slots:
     void firstStartPutsTheDefaultTableInPlace()
     {
-        QTemporaryDir home;
-        const Run run = runTool({QStringLiteral("full")}, "dump Form1\n", home.path());
+        const support::TestHome home;
+        const Run run = runTool({QStringLiteral("full")}, "dump Form1\n", home);
         QCOMPARE(run.exitCode, 0);
         QVERIFY(QFile::exists(home.path() + QStringLiteral("/data/miltoa/dmr.txt")));
         QVERIFY(run.lines.contains(QStringLiteral(
@@ -46,7 +45,7 @@ private slots:
 
     void aMeetingThroughStandardInput()
     {
-        QTemporaryDir home;
+        const support::TestHome home;
         const QByteArray scenario = "# comments and blank lines are skipped\n\n"
                                     "type Form1.g8text 12\r\n"
                                     "click Form1.Command3\n"
@@ -54,7 +53,7 @@ private slots:
                                     "dump Form1\n"
                                     "close Form1\n"
                                     "dump\n";
-        const Run run = runTool({QStringLiteral("full")}, scenario, home.path());
+        const Run run = runTool({QStringLiteral("full")}, scenario, home);
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.lines.contains(QStringLiteral("Form1.g8text kind=edit text=\"012\" shown=1 enabled=1")));
         QVERIFY(run.lines.contains(
@@ -75,8 +74,8 @@ private slots:
     void unparsableLines()
     {
         QFETCH(QByteArray, line);
-        QTemporaryDir home;
-        const Run run = runTool({QStringLiteral("full")}, "tick\n" + line + "\ndump\n", home.path());
+        const support::TestHome home;
+        const Run run = runTool({QStringLiteral("full")}, "tick\n" + line + "\ndump\n", home);
         QCOMPARE(run.exitCode, 2);
         QCOMPARE(run.lines.size(), 1);
         QVERIFY2(run.lines.first().startsWith(QStringLiteral("! line 2: ")), qPrintable(run.lines.first()));
@@ -84,8 +83,8 @@ private slots:
 
     void unknownEdition()
     {
-        QTemporaryDir home;
-        QCOMPARE(runTool({QStringLiteral("huge")}, "", home.path()).exitCode, 2);
+        const support::TestHome home;
+        QCOMPARE(runTool({QStringLiteral("huge")}, "", home).exitCode, 2);
     }
 };
 

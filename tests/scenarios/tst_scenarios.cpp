@@ -11,6 +11,7 @@
 //   #! TEXT             ...and no line beginning with TEXT
 #include <QtTest>
 
+#include "tests/support/home.h"
 #include "tools/scenario/runner.h"
 #include "ui/app.h"
 
@@ -34,17 +35,17 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
 
-        QTemporaryDir home;
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+        const support::TestHome home;
         for (const QString& line : lines) {
             if (!line.startsWith(QStringLiteral("#@ costtable ")))
                 continue;
-            QVERIFY(QDir().mkpath(home.path() + QStringLiteral("/data/miltoa")));
-            const QString fixture = QStringLiteral(SCENARIO_DIR "/fixtures/") + line.mid(13).trimmed();
-            QVERIFY2(QFile::copy(fixture, home.path() + QStringLiteral("/data/miltoa/dmr.txt")), qPrintable(fixture));
+            // The scenarios' own fixtures, else the shared ones.
+            const QString name = line.mid(13).trimmed();
+            QString fixture = QStringLiteral(SCENARIO_DIR "/fixtures/") + name;
+            if (!QFile::exists(fixture))
+                fixture = support::fixturePath(name);
+            QFile file(fixture);
+            QVERIFY2(file.open(QIODevice::ReadOnly) && home.putTable(file.readAll()), qPrintable(fixture));
         }
 
         QString edition = QStringLiteral("full");

@@ -1,0 +1,159 @@
+// The session without any window: it reads the table, runs the meter on
+// its timer, and decides what goes into the record and when.
+#include <QSignalSpy>
+#include <QTimeZone>
+#include <QTest>
+
+#include "record/meeting_record.h"
+#include "shell/session.h"
+#include "tests/support/fake_view.h"
+#include "tests/support/home.h"
+
+using namespace Qt::StringLiterals;
+using meter::Grade;
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestSession : public QObject {
+    Q_OBJECT
+    support::TestHome home_;
+    QDateTime now_{QDate(2026, 12, 13), QTime(10, 0), QTimeZone(9 * 3600)};
+
+    shell::SessionSetup setup(bool recording = true)
+    {
+        return {home_.files(), recording ? std::optional(record::RecordFile(home_.places().record())) : std::nullopt,
+                [this] { return now_; }, shell::TimerMode::Manual};
+    }
+    void tick(shell::Session& session, int seconds)
+    {
+        for (int i = 0; i < seconds; ++i) {
+            now_ = now_.addSecs(1);
+            session.fireTimer();
+        }
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(home_.putTable(support::meetingTable()));
+        QFile::remove(home_.places().record());
+    }
+
+    void aMeetingGoesIntoTheRecordAtReset()
+    {
+        FakeView view;
+        shell::Session session(meter::fullEdition, setup(), view, nullptr);
+        QSignalSpy titles(&session, &shell::Session::titlesRead);
+        QSignalSpy problems(&session, &shell::Session::problem);
+        session.load();
+        QCOMPARE(titles.size(), 1);
+        QCOMPARE(session.meter().costTable().cost(Grade(9)), 200);
+
+        session.operate([](meter::Meter& m) { m.countUp(Grade(9)); });
+        session.pressStart();
+        QVERIFY(session.screenAwake().wanted());
+        tick(session, 61);
+        QCOMPARE(view.cost, u"200円"_s);
+        QVERIFY(!QFile::exists(home_.places().record())); // nothing until the meeting ends
+        session.pressReset();
+        QVERIFY(!session.screenAwake().wanted());
+
+        const record::ParseResult read = record::parseRecords(fileBytes(home_.places().record()));
+        QVERIFY(read.errors.isEmpty());
+        QCOMPARE(read.records.size(), 1);
+        const record::MeetingRecord& meeting = read.records.first();
+        QCOMPARE(meeting.edition, u"full"_s);
+        QCOMPARE(meeting.costYen, 200);
+        QCOMPARE(meeting.started, QDateTime(QDate(2026, 12, 13), QTime(10, 0), QTimeZone(9 * 3600)));
+        QCOMPARE(meeting.ended, meeting.started.addSecs(61));
+        QCOMPARE(meeting.grade(Grade(9)).title, u"役員"_s);
+        QCOMPARE(problems.size(), 0);
+
+        // The program's end after the Reset adds nothing: that meeting is over.
+        session.end();
+        QCOMPARE(record::parseRecords(fileBytes(home_.places().record())).records.size(), 1);
+    }
+
+    void theProgramsEndRecordsTheMeetingOnce()
+    {
+        FakeView view;
+        shell::Session session(meter::miniEdition, setup(), view, nullptr);
+        session.load();
+        session.operate([](meter::Meter& m) { m.countUp(Grade(1)); });
+        session.pressStart();
+        tick(session, 125);
+        session.end();
+        session.end();
+        QVERIFY(!session.screenAwake().wanted());
+        const record::ParseResult read = record::parseRecords(fileBytes(home_.places().record()));
+        QCOMPARE(read.records.size(), 1);
+        QCOMPARE(read.records.first().edition, u"mini"_s);
+        QCOMPARE(read.records.first().costYen, 2 * 45);
+    }
+
+    void noRecordWhenTurnedOffOrNoMinuteCharged()
+    {
+        {
+            FakeView view;
+            shell::Session session(meter::fullEdition, setup(false), view, nullptr);
+            session.load();
+            session.operate([](meter::Meter& m) { m.countUp(Grade(1)); });
+            session.pressStart();
+            tick(session, 200);
+            session.pressReset();
+        }
+        {
+            FakeView view;
+            shell::Session session(meter::fullEdition, setup(), view, nullptr);
+            session.load();
+            session.operate([](meter::Meter& m) { m.countUp(Grade(1)); });
+            session.pressStart();
+            tick(session, 30);
+            session.pressReset();
+            session.end();
+        }
+        QVERIFY(!QFile::exists(home_.places().record()));
+    }
+
+    void aTableThatCannotBeReadAtStartIsTold()
+    {
+        FakeView view;
+        shell::Session session(meter::fullEdition, setup(), view, nullptr);
+        QSignalSpy problems(&session, &shell::Session::problem);
+        session.load();
+        QVERIFY(home_.putTable("not a table"));
+        session.operate([](meter::Meter& m) { m.countUp(Grade(9)); });
+        session.pressStart();
+        QCOMPARE(problems.size(), 1);
+        QVERIFY(problems.first().first().toString().contains(u"前回読み込んだ人件費のまま"_s));
+        tick(session, 61);
+        QCOMPARE(view.cost, u"200円"_s); // the costs read at start-up go on
+    }
+
+    void aRecordThatCannotBeWrittenIsToldAtResetOnly()
+    {
+        QVERIFY(QDir().mkpath(home_.places().record())); // a folder where the file would be
+        FakeView view;
+        shell::Session session(meter::fullEdition, setup(), view, nullptr);
+        QSignalSpy problems(&session, &shell::Session::problem);
+        session.load();
+        session.operate([](meter::Meter& m) { m.countUp(Grade(9)); });
+        session.pressStart();
+        tick(session, 61);
+        session.pressReset();
+        QCOMPARE(problems.size(), 1);
+        QVERIFY(problems.first().first().toString().contains(u"会議の記録"_s));
+        QVERIFY(QDir().rmdir(home_.places().record()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSession)
+#include "tst_session.moc"
