@@ -67,7 +67,7 @@ test)
     cmake --build build-sanitize --parallel "$(nproc)"
     cd build-sanitize
     LSAN_OPTIONS="suppressions=$(pwd)/../tests/lsan.supp:print_suppressions=0" \
-        exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel 2 -E '^(desktop_|fuzz_)'
+        exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel 2 -LE '^(desktop|package|fuzz)$'
     ;;
 *)
     echo "usage: $0 run|test" >&2

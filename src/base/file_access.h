@@ -46,7 +46,7 @@ Result<void> makeFolders(const QString& folder);
 // Why a file that others could change is not to be trusted as it is (owned
 // by another user, or writable by its group or by others), with the fix;
 // empty when it is the user's own.
-QString unprotectedBecause(const QString& path, const FileOwner& owner);
+Result<void> checkOwnFile(const QString& path, const FileOwner& owner);
 
 // The owner of what is at the path (following a link); nothing when
 // nothing is there.

@@ -19,6 +19,8 @@ QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(err
 
 Problem reason(const QString& detail) { return {ErrorKind::CannotOpen, std::nullopt, detail}; }
 
+Problem untrusted(const QString& detail) { return {ErrorKind::Untrusted, std::nullopt, detail}; }
+
 QString notRegular(mode_t mode)
 {
     if (S_ISDIR(mode))
@@ -126,19 +128,19 @@ Result<void> makeFolders(const QString& folder)
     return {};
 }
 
-QString unprotectedBecause(const QString& path, const FileOwner& owner)
+Result<void> checkOwnFile(const QString& path, const FileOwner& owner)
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (!owner.isUser)
-        return QStringLiteral("「%1」はほかのユーザー（UID %2）のファイルです。自分のファイルにしてください"
+        return untrusted(QStringLiteral("「%1」はほかのユーザー（UID %2）のファイルです。自分のファイルにしてください"
                               "（chown %3 \"%1\"）。")
             .arg(shown)
             .arg(owner.id)
-            .arg(::geteuid());
+            .arg(::geteuid()));
     if (owner.othersMayWrite)
-        return QStringLiteral("「%1」はグループやほかのユーザーも書き換えられます。自分だけが書けるようにしてください"
-                              "（chmod go-w \"%1\"）。")
-            .arg(shown);
+        return untrusted(QStringLiteral("「%1」はグループやほかのユーザーも書き換えられます。自分だけが書けるようにしてください"
+                                        "（chmod go-w \"%1\"）。")
+                             .arg(shown));
     return {};
 }
 

@@ -27,10 +27,10 @@ Result<Install> installFirstCopy(const QString& path, const DefaultSources& sour
             return Problem{ErrorKind::CannotOpen, std::nullopt,
                            QStringLiteral("事務所の設定「%1」を読み込めません。%2")
                                .arg(QDir::toNativeSeparators(office), read.problem().message)};
-        if (sources.distrust) {
-            const QString why = sources.distrust(office);
-            if (!why.isEmpty())
-                return Problem{ErrorKind::BadSetting, std::nullopt, why};
+        if (sources.trust) {
+            const Result<void> trusted = sources.trust(office);
+            if (!trusted.ok())
+                return trusted.problem();
         }
         return installDefaultFile(path, read.value().bytes, sources.whatForOffice.arg(office));
     }

@@ -30,8 +30,8 @@ struct DefaultSources {
     QByteArray builtIn;
     QString whatFor;            // begins a failure's message for the built-in default
     QString whatForOffice;      // the same for the office's; %1 is its path
-    // Why the office's file at a path is not to be copied; empty when it may be.
-    std::function<QString(const QString& officePath)> distrust;
+    // Whether the office's file at a path may be copied, and why not.
+    std::function<Result<void>(const QString& officePath)> trust;
 };
 
 // First start: when nothing is at path, a copy of the office's default

@@ -23,6 +23,8 @@ enum class ErrorKind {
     CannotWrite,       // writing: the folder or the file could not be written
     WrongEncoding,     // the file is saved in UTF-8, not in code page 932
     BadSetting,        // the access code setting cannot be read or holds no hash of ours
+    Untrusted,         // a file that others could have written
+    BadArgument,       // a program's command line
 };
 
 // Why something could not be done. Every operation a user can see fail
@@ -31,6 +33,7 @@ struct Problem {
     ErrorKind kind;
     std::optional<int> grade; // the grade's number (1 to 9) for a problem with one grade's title or cost
     QString message;                   // for the user, in Japanese; names the file
+    std::optional<qsizetype> position = {}; // where in a text it went wrong (in UTF-16 units)
 };
 
 // What an operation on the files gives: its value, or the problem that kept

@@ -72,18 +72,18 @@ Result<Install> AccessCodeSetting::installDefault() const
 {
     // Only an office setting that the administrator (or the user) alone could
     // have written becomes the user's guard.
-    auto distrust = [](const QString& office) {
+    auto trust = [](const QString& office) -> Result<void> {
         const std::optional<base::FileOwner> owner = base::ownerOf(office);
         if (!owner || ((owner->isAdministrator || owner->isUser) && !owner->othersMayWrite))
-            return QString();
-        return QStringLiteral("事務所のアクセスコードの設定「%1」はほかのユーザーも書き換えられるため使いません。"
+            return {};
+        return Problem{ErrorKind::BadSetting, std::nullopt, QStringLiteral("事務所のアクセスコードの設定「%1」はほかのユーザーも書き換えられるため使いません。"
                               "root のファイルにし、ほかが書けないようにしてください（chown root \"%1\"; "
                               "chmod 644 \"%1\"）。")
-            .arg(office);
+            .arg(office)};
     };
     return base::installFirstCopy(path_, {officeFolders_, QStringLiteral("access-code"), maxSettingBytes,
                                     defaultAccessCodeSetting(), QStringLiteral("既定のアクセスコードの設定を"),
-                                    QStringLiteral("事務所のアクセスコードの設定「%1」を"), distrust});
+                                    QStringLiteral("事務所のアクセスコードの設定「%1」を"), trust});
 }
 
 Result<AccessCheck> AccessCodeSetting::check(const QString& typed) const
@@ -94,9 +94,9 @@ Result<AccessCheck> AccessCodeSetting::check(const QString& typed) const
     if (!file.ok())
         return badSetting(path_, file.problem().message);
     // A setting that someone else could have written is no guard at all.
-    const QString unprotected = base::unprotectedBecause(path_, file.value().owner);
-    if (!unprotected.isEmpty())
-        return badSetting(path_, unprotected);
+    const Result<void> own = base::checkOwnFile(path_, file.value().owner);
+    if (!own.ok())
+        return badSetting(path_, own.problem().message);
     const QByteArray setting = file.value().bytes.trimmed();
     if (file.value().truncated || !isOurHash(setting))
         return badSetting(path_, QStringLiteral("このプログラムが書いた形ではないか、壊れています。"

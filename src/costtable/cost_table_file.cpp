@@ -290,15 +290,17 @@ std::optional<QByteArray> CostTableFile::bytesNow() const
     return file.value().bytes;
 }
 
-QString CostTableFile::unprotected() const
+Result<void> CostTableFile::checkProtected() const
 {
     const std::optional<base::FileOwner> owner = base::ownerOf(path_);
     if (!owner)
         return {};
-    const QString because = base::unprotectedBecause(path_, *owner);
-    if (because.isEmpty())
+    const Result<void> own = base::checkOwnFile(path_, *owner);
+    if (own.ok())
         return {};
-    return QStringLiteral("コスト表ファイルを読み込みましたが、ほかの人が書き換えられるかもしれません。%1").arg(because);
+    return Problem{ErrorKind::Untrusted, std::nullopt,
+                   QStringLiteral("コスト表ファイルを読み込みましたが、ほかの人が書き換えられるかもしれません。%1")
+                       .arg(own.problem().message)};
 }
 
 Result<QByteArray> formatCostTable(const meter::CostTable& table, const QString& pathForMessages)
@@ -320,9 +322,9 @@ Result<QByteArray> formatCostTable(const meter::CostTable& table, const QString&
                                   QStringLiteral("Grade %1 の役職名に制御文字（U+%2）は使えません。")
                                       .arg(grade.number())
                                       .arg(unsigned(c), 4, 16, QChar(u'0')));
-        std::size_t badIndex = 0;
-        const auto encoded = encodeCp932(title, &badIndex);
-        if (!encoded) {
+        const Result<std::string> encoded = encodeCp932(title);
+        if (!encoded.ok()) {
+            const std::size_t badIndex = std::size_t(encoded.problem().position.value_or(0));
             // Show the whole character, both halves of a surrogate pair.
             qsizetype length = 1;
             if (QChar::isHighSurrogate(title[badIndex]) && badIndex + 1 < title.size()
@@ -334,7 +336,7 @@ Result<QByteArray> formatCostTable(const meter::CostTable& table, const QString&
                                   .arg(QString::number(grade.number()), shownTitle, badChar));
         }
         out += '"';
-        out.append(encoded->data(), qsizetype(encoded->size()));
+        out.append(encoded.value().data(), qsizetype(encoded.value().size()));
         out += "\",";
     }
     for (meter::Grade grade : meter::Grade::descending()) {

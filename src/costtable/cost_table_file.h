@@ -53,7 +53,8 @@ public:
     std::optional<QByteArray> bytesNow() const;
     // Why others might change the file (another user's, or writable by its
     // group or others), with the fix; empty when it is the user's own.
-    QString unprotected() const;
+    // The problem is only a warning: the table may still be read.
+    base::Result<void> checkProtected() const;
 
 private:
     QString path_;

@@ -6,7 +6,18 @@
 
 namespace costtable {
 
-CostText costFromText(std::u16string_view text)
+namespace {
+
+base::Problem notANumber() { return {base::ErrorKind::BadCost, std::nullopt, QStringLiteral("数として読めません。")}; }
+
+base::Problem tooLarge()
+{
+    return {base::ErrorKind::CostOutOfRange, std::nullopt, QStringLiteral("大きすぎます（2147483647 まで）。")};
+}
+
+} // namespace
+
+base::Result<CostText> costFromText(std::u16string_view text)
 {
     CostText result;
     if (!meter::countTextAccepted(text)) {
@@ -30,16 +41,14 @@ CostText costFromText(std::u16string_view text)
             i = text.size() + 1; // "12." is not a number
     }
     if (whole.empty() || i != text.size()) {
-        result.problem = CostText::Problem::NotANumber;
-        return result;
+        return notANumber();
     }
 
     std::size_t first = whole.find_first_not_of(u'0');
     const std::u16string_view significant = first == std::u16string_view::npos ? std::u16string_view{}
                                                                                : whole.substr(first);
     if (significant.size() > 10) {
-        result.problem = CostText::Problem::TooLarge;
-        return result;
+        return tooLarge();
     }
     std::int64_t value = 0;
     for (char16_t c : significant)
@@ -54,8 +63,7 @@ CostText costFromText(std::u16string_view text)
             ++value;
     }
     if (value > std::numeric_limits<std::int32_t>::max()) {
-        result.problem = CostText::Problem::TooLarge;
-        return result;
+        return tooLarge();
     }
     result.value = static_cast<std::int32_t>(value);
     return result;

@@ -79,24 +79,22 @@ std::optional<std::u16string> decodeCp932(std::string_view bytes)
     return text;
 }
 
-std::optional<std::string> encodeCp932(std::u16string_view text, std::size_t* badIndex)
+base::Result<std::string> encodeCp932(std::u16string_view text)
 {
     if (text.empty())
         return std::string();
+    auto unencodable = [](std::size_t at) {
+        return base::Problem{base::ErrorKind::CannotEncodeTitle, std::nullopt,
+                             QStringLiteral("コードページ 932 にない文字があります。"), qsizetype(at)};
+    };
     Converter converter(kCp932, kUtf16);
-    if (!converter.valid()) {
-        if (badIndex)
-            *badIndex = 0;
-        return std::nullopt;
-    }
+    if (!converter.valid())
+        return unencodable(0);
     std::string out;
     out.reserve(text.size() * 2);
     std::size_t failedAt = 0;
-    if (!converter.convert(reinterpret_cast<const char*>(text.data()), text.size() * 2, out, &failedAt)) {
-        if (badIndex)
-            *badIndex = failedAt / 2;
-        return std::nullopt;
-    }
+    if (!converter.convert(reinterpret_cast<const char*>(text.data()), text.size() * 2, out, &failedAt))
+        return unencodable(failedAt / 2);
     return out;
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 namespace costtable {
 
 // Decodes code page 932 bytes. Returns nullopt when the bytes are not valid
@@ -20,10 +22,10 @@ namespace costtable {
 // bad trail byte, or a lead byte cut off by the end of the input).
 std::optional<std::u16string> decodeCp932(std::string_view bytes);
 
-// Encodes UTF-16 text to code page 932. Returns nullopt when the text holds a
-// character that code page 932 cannot represent (no '?' is ever substituted);
-// then *badIndex, when given, receives the index in UTF-16 units of the first
-// such character. A lone surrogate counts as such a character.
-std::optional<std::string> encodeCp932(std::u16string_view text, std::size_t* badIndex = nullptr);
+// Encodes UTF-16 text to code page 932. A text that holds a character code
+// page 932 cannot represent is refused (no '?' is ever substituted), with the
+// position of the first such character in UTF-16 units. A lone surrogate
+// counts as such a character.
+base::Result<std::string> encodeCp932(std::u16string_view text);
 
 } // namespace costtable

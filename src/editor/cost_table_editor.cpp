@@ -134,7 +134,8 @@ bool CostTableEditor::save()
 {
     // Cost texts that the count text rule rejects become "0", as the user sees.
     for (meter::Grade grade : meter::Grade::descending())
-        if (costtable::costFromText(costs_[grade]->text().toStdU16String()).rejectedByRule)
+        if (const auto cost = costtable::costFromText(costs_[grade]->text().toStdU16String());
+            cost.ok() && cost.value().rejectedByRule)
             costs_[grade]->setText(QStringLiteral("0"));
 
     meter::CostTable table;
@@ -142,20 +143,20 @@ bool CostTableEditor::save()
         table.title(grade) = titles_[grade]->text().toStdU16String();
     for (meter::Grade grade : meter::Grade::descending()) {
         const QString text = costs_[grade]->text();
-        const costtable::CostText cost = costtable::costFromText(text.toStdU16String());
-        if (cost.problem == costtable::CostText::Problem::NotANumber) {
+        const Result<costtable::CostText> cost = costtable::costFromText(text.toStdU16String());
+        if (!cost.ok() && cost.problem().kind == ErrorKind::BadCost) {
             showProblem(QStringLiteral("%1 の1分当たりの人件費「%2」は数として読めません。半角数字で入力してください。")
                             .arg(gradeName(grade), text),
                         costs_[grade]);
             return false;
         }
-        if (cost.problem == costtable::CostText::Problem::TooLarge) {
+        if (!cost.ok()) {
             showProblem(QStringLiteral("%1 の1分当たりの人件費「%2」が大きすぎます（2147483647 まで）。")
                             .arg(gradeName(grade), text),
                         costs_[grade]);
             return false;
         }
-        table.cost(grade) = cost.value;
+        table.cost(grade) = cost.value().value;
     }
 
     // Another editor (the other program's, say) saved since this one read

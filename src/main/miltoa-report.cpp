@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/file_access.h"
 #include "base/locations.h"
 #include "record/meeting_record.h"
 #include "report/chart.h"
@@ -34,13 +35,13 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const report::ParsedArguments parsed = report::parseArguments(arguments);
-    if (!parsed.error.isEmpty()) {
-        complain(parsed.error);
+    const base::Result<report::Options> parsed = report::parseArguments(arguments);
+    if (!parsed.ok()) {
+        complain(parsed.problem().message);
         print(stderr, QStringLiteral("使い方は miltoa-report --help で表示します。\n"));
         return 2;
     }
-    const report::Options& options = parsed.options;
+    const report::Options& options = parsed.value();
     if (options.help) {
         print(stdout, report::usageText());
         return 0;
@@ -60,17 +61,17 @@ int main(int argc, char* argv[])
     const QString path = options.file.isEmpty()
                              ? base::Locations::standard(QProcessEnvironment::systemEnvironment()).record()
                              : options.file;
-    if (!options.chart.isEmpty() && report::sameFile(options.chart, path)) {
+    if (!options.chart.isEmpty() && base::sameFile(options.chart, path)) {
         complain(QStringLiteral("グラフの書き出し先「%1」は会議の記録そのものです").arg(options.chart));
         return 2;
     }
 
-    const report::RecordFile file = report::readRecordFile(path);
-    if (file.status != report::RecordFile::Status::Read) {
-        complain(file.error);
+    const base::Result<QByteArray> bytes = report::readRecordBytes(path);
+    if (!bytes.ok()) {
+        complain(bytes.problem().message);
         return 1;
     }
-    const record::ParseResult read = record::parseRecords(file.bytes);
+    const record::ParseResult read = record::parseRecords(bytes.value());
     for (const record::LineError& error : read.errors)
         complain(QStringLiteral("「%1」の %2 行目を飛ばします: %3").arg(path).arg(error.line).arg(error.reason));
 
@@ -90,9 +91,9 @@ int main(int argc, char* argv[])
     std::fflush(stdout);
 
     if (!options.chart.isEmpty()) {
-        QString error;
-        if (!report::writeChart(summary, options.chart, &error)) {
-            complain(error);
+        const base::Result<void> written = report::writeChart(summary, options.chart);
+        if (!written.ok()) {
+            complain(written.problem().message);
             return 1;
         }
     }

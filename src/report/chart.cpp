@@ -10,6 +10,12 @@
 #include <cmath>
 
 namespace report {
+
+namespace {
+
+base::Problem cannotWrite(const QString& message) { return {base::ErrorKind::CannotWrite, std::nullopt, message}; }
+
+} // namespace
 namespace {
 
 const QColor kText(0x22, 0x22, 0x22);
@@ -186,20 +192,18 @@ void paintChart(QPainter& painter, QSize size, const Summary& summary)
     painter.restore();
 }
 
-bool writeChart(const Summary& summary, const QString& path, QString* error)
+base::Result<void> writeChart(const Summary& summary, const QString& path)
 {
     const std::optional<ChartFormat> format = chartFormat(path);
     const QString shown = QDir::toNativeSeparators(path);
     if (!format) {
-        *error = QStringLiteral("グラフ「%1」の形式がわかりません（.png か .svg にしてください）").arg(shown);
-        return false;
+        return cannotWrite(QStringLiteral("グラフ「%1」の形式がわかりません（.png か .svg にしてください）").arg(shown));
     }
     const QSize size = chartSize(summary.periods.size());
     // Whole or not at all: a temporary file renamed over the target.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("グラフ「%1」を書けません（%2）").arg(shown, file.errorString());
-        return false;
+        return cannotWrite(QStringLiteral("グラフ「%1」を書けません（%2）").arg(shown, file.errorString()));
     }
     if (*format == ChartFormat::Png) {
         QImage image(size, QImage::Format_RGB32);
@@ -209,8 +213,7 @@ bool writeChart(const Summary& summary, const QString& path, QString* error)
         painter.end();
         if (!image.save(&file, "PNG")) {
             file.cancelWriting();
-            *error = QStringLiteral("グラフ「%1」を書けません（%2）").arg(shown, file.errorString());
-            return false;
+            return cannotWrite(QStringLiteral("グラフ「%1」を書けません（%2）").arg(shown, file.errorString()));
         }
     } else {
         QSvgGenerator generator;
@@ -223,17 +226,15 @@ bool writeChart(const Summary& summary, const QString& path, QString* error)
         QPainter painter;
         if (!painter.begin(&generator)) {
             file.cancelWriting();
-            *error = QStringLiteral("グラフ「%1」を書けません").arg(shown);
-            return false;
+            return cannotWrite(QStringLiteral("グラフ「%1」を書けません").arg(shown));
         }
         paintChart(painter, size, summary);
         painter.end();
     }
     if (!file.commit()) {
-        *error = QStringLiteral("グラフ「%1」を書けません（%2）").arg(shown, file.errorString());
-        return false;
+        return cannotWrite(QStringLiteral("グラフ「%1」を書けません（%2）").arg(shown, file.errorString()));
     }
-    return true;
+    return {};
 }
 
 } // namespace report

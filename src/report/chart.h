@@ -5,6 +5,7 @@
 // their target. Drawn with QPainter into a PNG image or an SVG file; needs a
 // QGuiApplication (for the fonts), which may run on the offscreen platform.
 
+#include "base/result.h"
 #include "report/summary.h"
 
 #include <QPainter>
@@ -28,7 +29,7 @@ QSize chartSize(qsizetype periods);
 void paintChart(QPainter& painter, QSize size, const Summary& summary);
 
 // Writes the chart to path, whole or not at all, in the format its name
-// says. On failure returns false and sets *error (in Japanese, naming the file).
-bool writeChart(const Summary& summary, const QString& path, QString* error);
+// says. The problem's message is in Japanese and names the file.
+base::Result<void> writeChart(const Summary& summary, const QString& path);
 
 } // namespace report

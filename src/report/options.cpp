@@ -18,12 +18,13 @@ std::optional<QDate> parseDate(const QString& text)
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
+base::Problem usageError(const QString& message) { return {base::ErrorKind::BadArgument, std::nullopt, message}; }
+
 } // namespace
 
-ParsedArguments parseArguments(const QStringList& arguments)
+base::Result<Options> parseArguments(const QStringList& arguments)
 {
-    ParsedArguments parsed;
-    Options& options = parsed.options;
+    Options options;
     QString groupingOption;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -38,13 +39,11 @@ ParsedArguments parseArguments(const QStringList& arguments)
             || name == QStringLiteral("--to") || name == QStringLiteral("--chart");
         if (takesValue && !value) {
             if (i + 1 >= arguments.size()) {
-                parsed.error = QStringLiteral("%1 の後に値がありません").arg(name);
-                return parsed;
+                return usageError(QStringLiteral("%1 の後に値がありません").arg(name));
             }
             value = arguments[++i];
         } else if (!takesValue && value) {
-            parsed.error = QStringLiteral("%1 は値をとりません").arg(name);
-            return parsed;
+            return usageError(QStringLiteral("%1 は値をとりません").arg(name));
         }
 
         if (name == QStringLiteral("--help") || name == QStringLiteral("-h")) {
@@ -52,8 +51,7 @@ ParsedArguments parseArguments(const QStringList& arguments)
         } else if (name == QStringLiteral("--month") || name == QStringLiteral("--week")
                    || name == QStringLiteral("--day")) {
             if (!groupingOption.isEmpty() && groupingOption != name) {
-                parsed.error = QStringLiteral("%1 と %2 は一緒に使えません").arg(groupingOption, name);
-                return parsed;
+                return usageError(QStringLiteral("%1 と %2 は一緒に使えません").arg(groupingOption, name));
             }
             groupingOption = name;
             options.grouping = name == QStringLiteral("--week") ? Grouping::Week
@@ -63,35 +61,30 @@ ParsedArguments parseArguments(const QStringList& arguments)
             options.csv = true;
         } else if (name == QStringLiteral("--file")) {
             if (value->isEmpty()) {
-                parsed.error = QStringLiteral("--file のファイル名が空です");
-                return parsed;
+                return usageError(QStringLiteral("--file のファイル名が空です"));
             }
             options.file = *value;
         } else if (name == QStringLiteral("--from") || name == QStringLiteral("--to")) {
             const std::optional<QDate> date = parseDate(*value);
             if (!date) {
-                parsed.error = QStringLiteral("%1 の日付「%2」は YYYY-MM-DD の形の正しい日付ではありません").arg(name, *value);
-                return parsed;
+                return usageError(QStringLiteral("%1 の日付「%2」は YYYY-MM-DD の形の正しい日付ではありません").arg(name, *value));
             }
             (name == QStringLiteral("--from") ? options.from : options.to) = date;
         } else if (name == QStringLiteral("--chart")) {
             if (!chartFormat(*value)) {
-                parsed.error = QStringLiteral("--chart のファイル名「%1」は .png か .svg で終わる必要があります").arg(*value);
-                return parsed;
+                return usageError(QStringLiteral("--chart のファイル名「%1」は .png か .svg で終わる必要があります").arg(*value));
             }
             options.chart = *value;
         } else {
-            parsed.error = name.startsWith(u'-') ? QStringLiteral("%1 というオプションはありません").arg(name)
-                                                 : QStringLiteral("余分な引数「%1」があります").arg(name);
-            return parsed;
+            return usageError(name.startsWith(u'-') ? QStringLiteral("%1 というオプションはありません").arg(name)
+                                                 : QStringLiteral("余分な引数「%1」があります").arg(name));
         }
     }
     if (options.from && options.to && *options.from > *options.to) {
-        parsed.error = QStringLiteral("--from の日付（%1）が --to の日付（%2）より後です")
-                           .arg(options.from->toString(Qt::ISODate), options.to->toString(Qt::ISODate));
-        return parsed;
+        return usageError(QStringLiteral("--from の日付（%1）が --to の日付（%2）より後です")
+                           .arg(options.from->toString(Qt::ISODate), options.to->toString(Qt::ISODate)));
     }
-    return parsed;
+    return options;
 }
 
 QString usageText()

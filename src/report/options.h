@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 // The command line of miltoa-report.
 
 #include "report/summary.h"
@@ -13,7 +15,7 @@
 namespace report {
 
 struct Options {
-    QString file;                      // the record to read; empty for record::recordPath()
+    QString file;                      // the record to read; empty for the user's own
     Grouping grouping = Grouping::Month;
     std::optional<QDate> from;         // start dates from this day on
     std::optional<QDate> to;           // start dates up to this day
@@ -22,13 +24,8 @@ struct Options {
     bool help = false;
 };
 
-struct ParsedArguments {
-    Options options;
-    QString error; // in Japanese; set on a usage error
-};
-
-// The arguments after the program's name.
-ParsedArguments parseArguments(const QStringList& arguments);
+// The arguments after the program's name; a usage error's message is in Japanese.
+base::Result<Options> parseArguments(const QStringList& arguments);
 
 // The --help text, in Japanese.
 QString usageText();

@@ -7,21 +7,15 @@
 #include <QByteArray>
 #include <QString>
 
-namespace report {
+#include "base/result.h"
 
-struct RecordFile {
-    enum class Status { Read, Missing, Failed };
-    Status status = Status::Failed;
-    QByteArray bytes;
-    QString error; // in Japanese, naming the file; set unless Read
-};
+namespace report {
 
 // The most of a record the report reads: some four million meetings.
 inline constexpr qint64 maxRecordBytes = qint64(1) << 30;
 
-RecordFile readRecordFile(const QString& path);
-
-// Whether the two paths name one existing file (the same device and inode).
-bool sameFile(const QString& a, const QString& b);
+// The record's bytes. The problem's message is in Japanese and names the
+// file; its kind is Missing when there is no record at the path.
+base::Result<QByteArray> readRecordBytes(const QString& path);
 
 } // namespace report

@@ -45,9 +45,9 @@ void Session::load()
         meter_.setCostTable(table.value());
         emit titlesRead(table.value());
         // Read all the same: the meeting goes on; the user hears of it.
-        const QString unprotected = files.costTable.unprotected();
-        if (!unprotected.isEmpty())
-            problems << unprotected;
+        const base::Result<void> protectedFile = files.costTable.checkProtected();
+        if (!protectedFile.ok())
+            problems << protectedFile.problem().message;
     }
     if (!problems.isEmpty())
         emit problem(problems.join(QStringLiteral("\n\n")));

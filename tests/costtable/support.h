@@ -40,6 +40,8 @@ inline char* toString(ErrorKind kind)
     case ErrorKind::CannotWrite: name = "CannotWrite"; break;
     case ErrorKind::WrongEncoding: name = "WrongEncoding"; break;
     case ErrorKind::BadSetting: name = "BadSetting"; break;
+    case ErrorKind::Untrusted: name = "Untrusted"; break;
+    case ErrorKind::BadArgument: name = "BadArgument"; break;
     }
     return qstrdup(name);
 }

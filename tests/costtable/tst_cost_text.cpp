@@ -3,8 +3,10 @@
 
 #include "costtable/cost_text.h"
 
+using base::ErrorKind;
 using costtable::CostText;
-Q_DECLARE_METATYPE(CostText::Problem)
+using Verdict = std::optional<ErrorKind>;
+Q_DECLARE_METATYPE(Verdict)
 
 class TestCostText : public QObject {
     Q_OBJECT
@@ -13,11 +15,11 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("rejectedByRule"); // the box falls back to "0"
-        QTest::addColumn<CostText::Problem>("problem");
+        QTest::addColumn<Verdict>("problem");
         QTest::addColumn<int>("stored");
-        const auto ok = CostText::Problem::None;
-        const auto nan = CostText::Problem::NotANumber;
-        const auto large = CostText::Problem::TooLarge;
+        const Verdict ok;
+        const Verdict nan = ErrorKind::BadCost;
+        const Verdict large = ErrorKind::CostOutOfRange;
         QTest::newRow("empty") << "" << true << ok << 0;
         QTest::newRow("9999") << "9999" << false << ok << 9999;
         QTest::newRow("99999") << "99999" << true << ok << 0;
@@ -45,12 +47,16 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(bool, rejectedByRule);
-        QFETCH(CostText::Problem, problem);
+        QFETCH(Verdict, problem);
         QFETCH(int, stored);
-        const CostText cost = costtable::costFromText(typed.toStdU16String());
-        QCOMPARE(cost.rejectedByRule, rejectedByRule);
-        QCOMPARE(cost.problem, problem);
-        QCOMPARE(cost.value, stored);
+        const base::Result<CostText> cost = costtable::costFromText(typed.toStdU16String());
+        QCOMPARE(cost.ok() ? Verdict() : Verdict(cost.problem().kind), problem);
+        if (!cost.ok()) {
+            QVERIFY(!rejectedByRule && stored == 0); // the row says what a refused text would store
+            return;
+        }
+        QCOMPARE(cost.value().rejectedByRule, rejectedByRule);
+        QCOMPARE(cost.value().value, stored);
     }
 };
 

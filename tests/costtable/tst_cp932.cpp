@@ -74,10 +74,9 @@ void TestCp932::encode()
     QFETCH(bool, roundTrips);
     const QByteArray expected = QByteArray::fromHex(hex);
 
-    std::size_t badIndex = 12345;
-    const auto encoded = encodeCp932(text.toStdU16String(), &badIndex);
-    QVERIFY(encoded.has_value());
-    QCOMPARE(toBytes(*encoded), expected);
+    const auto encoded = encodeCp932(text.toStdU16String());
+    QVERIFY(encoded.ok());
+    QCOMPARE(toBytes(encoded.value()), expected);
 
     const auto decoded = decodeCp932(view(expected));
     QVERIFY(decoded.has_value());
@@ -118,8 +117,8 @@ void TestCp932::emptyText()
     QVERIFY(decoded.has_value());
     QVERIFY(decoded->empty());
     const auto encoded = encodeCp932({});
-    QVERIFY(encoded.has_value());
-    QVERIFY(encoded->empty());
+    QVERIFY(encoded.ok());
+    QVERIFY(encoded.value().empty());
 }
 
 void TestCp932::longText()
@@ -132,9 +131,9 @@ void TestCp932::longText()
         expected += "\x96\xf0" "a";
     }
     const auto encoded = encodeCp932(text);
-    QVERIFY(encoded.has_value());
-    QCOMPARE(encoded->size(), expected.size());
-    QVERIFY(*encoded == expected);
+    QVERIFY(encoded.ok());
+    QCOMPARE(encoded.value().size(), expected.size());
+    QVERIFY(encoded.value() == expected);
     const auto decoded = decodeCp932(expected);
     QVERIFY(decoded.has_value());
     QVERIFY(*decoded == text);
@@ -158,12 +157,10 @@ void TestCp932::refusedCharacters()
 {
     QFETCH(QString, text);
     QFETCH(int, badIndex);
-    std::size_t index = 12345;
-    const auto encoded = encodeCp932(text.toStdU16String(), &index);
-    QVERIFY(!encoded.has_value());
-    QCOMPARE(index, std::size_t(badIndex));
-    // The index is optional.
-    QVERIFY(!encodeCp932(text.toStdU16String()).has_value());
+    const auto encoded = encodeCp932(text.toStdU16String());
+    QVERIFY(!encoded.ok());
+    QCOMPARE(encoded.problem().kind, base::ErrorKind::CannotEncodeTitle);
+    QCOMPARE(encoded.problem().position, std::optional<qsizetype>(badIndex));
 }
 
 void TestCp932::invalidBytes_data()

@@ -323,10 +323,13 @@ private slots:
         const QString file = path(u"open/dmr.txt"_s);
         QVERIFY(QDir().mkpath(QFileInfo(file).path()));
         QVERIFY(CostTableFile(file).write(plainTable()).ok());
-        QVERIFY(CostTableFile(file).unprotected().isEmpty());
+        QVERIFY(CostTableFile(file).checkProtected().ok());
         QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0666), 0);
         QVERIFY(CostTableFile(file).read().ok()); // the meeting goes on
-        const QString told = CostTableFile(file).unprotected();
+        const base::Result<void> checked = CostTableFile(file).checkProtected();
+        QVERIFY(!checked.ok());
+        QCOMPARE(checked.problem().kind, ErrorKind::Untrusted);
+        const QString told = checked.problem().message;
         QVERIFY2(told.contains(file) && told.contains(u"chmod"_s), qPrintable(told));
     }
 

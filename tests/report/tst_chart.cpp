@@ -76,8 +76,8 @@ QList<int> barHeights(const QImage& image)
 
 QString writtenChart(const QString& path, const report::Summary& summary)
 {
-    QString error;
-    return report::writeChart(summary, path, &error) ? QString() : error;
+    const base::Result<void> written = report::writeChart(summary, path);
+    return written.ok() ? QString() : written.problem().message;
 }
 
 } // namespace

@@ -69,9 +69,9 @@ void TestOptions::accepted()
     QFETCH(QString, file);
     QFETCH(bool, help);
 
-    const report::ParsedArguments parsed = report::parseArguments(arguments);
-    QCOMPARE(parsed.error, QString());
-    const report::Options& o = parsed.options;
+    const base::Result<report::Options> parsed = report::parseArguments(arguments);
+    QVERIFY2(parsed.ok(), qPrintable(parsed.ok() ? QString() : parsed.problem().message));
+    const report::Options& o = parsed.value();
     QCOMPARE(o.grouping, grouping);
     QCOMPARE(o.from ? o.from->toString(Qt::ISODate) : QString(), from);
     QCOMPARE(o.to ? o.to->toString(Qt::ISODate) : QString(), to);
@@ -109,8 +109,10 @@ void TestOptions::refused()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, errorPart);
-    const report::ParsedArguments parsed = report::parseArguments(arguments);
-    QVERIFY2(parsed.error.contains(errorPart), qPrintable(parsed.error));
+    const base::Result<report::Options> parsed = report::parseArguments(arguments);
+    QVERIFY(!parsed.ok());
+    QCOMPARE(parsed.problem().kind, base::ErrorKind::BadArgument);
+    QVERIFY2(parsed.problem().message.contains(errorPart), qPrintable(parsed.problem().message));
 }
 
 void TestOptions::usageNamesEveryOption()

@@ -106,7 +106,7 @@ int main(int argc, char* argv[])
     // In this process, step by step.
     QByteArray bytes;
     record::ParseResult parsed;
-    const double read = medianMs(runs, [&] { bytes = report::readRecordFile(path).bytes; });
+    const double read = medianMs(runs, [&] { bytes = report::readRecordBytes(path).valueIfOk().value_or(QByteArray()); });
     const double parse = medianMs(runs, [&] { parsed = record::parseRecords(bytes); });
     if (parsed.records.size() != count || !parsed.errors.isEmpty()) {
         std::fprintf(stderr, "bench_report: read %lld records and %lld errors\n", qlonglong(parsed.records.size()),
