@@ -39,6 +39,27 @@ Result<FileBytes> readRegularFile(const QString& path, qint64 limit);
 // link that leads to a regular file. The problem's message is the reason alone.
 Result<void> checkSaveTarget(const QString& path);
 
+enum class Install {
+    PutInPlace,  // the default is at the path now
+    AlreadyThere, // something was there and is left as it was
+};
+
+// Puts a new file at path holding the bytes, whole or not at all, readable
+// and writable by its owner alone: it is written under a temporary name in
+// the same folder and then linked to its own, which never replaces anything
+// (AlreadyThere when something is at the path, even one that another
+// process put there meanwhile). The folder must exist. The problem's
+// message is the reason alone.
+Result<Install> createNewFile(const QString& path, const QByteArray& bytes);
+
+// Appends the bytes to the regular file at path with a single write, under
+// an exclusive lock that two programs appending at once take in turn (a
+// file the other is growing could look as if it ended inside a line). When
+// the file does not end in "\n" (a write cut short earlier), lineEnd goes
+// first, so that the bytes start on a line of their own. The problem's
+// message is the reason alone.
+Result<void> appendOnALineOfItsOwn(const QString& path, QByteArray bytes, const QByteArray& lineEnd);
+
 // Makes the folder and any missing folders above it, each readable and
 // writable by its owner alone (0700), whatever the umask.
 Result<void> makeFolders(const QString& folder);

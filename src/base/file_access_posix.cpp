@@ -1,21 +1,22 @@
 #include "base/file_access.h"
+#include "base/text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace base {
 
 namespace {
-
-QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 Problem reason(const QString& detail) { return {ErrorKind::CannotOpen, std::nullopt, detail}; }
 
@@ -104,6 +105,53 @@ Result<void> checkSaveTarget(const QString& path)
         return reason(QStringLiteral("リンク先が%1").arg(notRegular(target.st_mode)));
     }
     return reason(notRegular(here.st_mode));
+}
+
+Result<Install> createNewFile(const QString& path, const QByteArray& bytes)
+{
+    QTemporaryFile temporary(path + QStringLiteral(".XXXXXX"));
+    if (!temporary.open())
+        return Problem{ErrorKind::CannotWrite, std::nullopt,
+                       QStringLiteral("一時ファイルを作れません（%1）。").arg(temporary.errorString())};
+    if (temporary.write(bytes) != bytes.size() || !temporary.flush())
+        return Problem{ErrorKind::CannotWrite, std::nullopt,
+                       QStringLiteral("書き込みに失敗しました（%1）。").arg(temporary.errorString())};
+    if (::link(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        if (error == EEXIST)
+            return Install::AlreadyThere;
+        return Problem{ErrorKind::CannotWrite, std::nullopt,
+                       QStringLiteral("ファイルを置けません（%1）。").arg(systemError(error))};
+    }
+    return Install::PutInPlace; // the temporary name goes with the QTemporaryFile
+}
+
+Result<void> appendOnALineOfItsOwn(const QString& path, QByteArray bytes, const QByteArray& lineEnd)
+{
+    // Without blocking, and only a regular file.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return reason(QStringLiteral("ファイルを開けません（%1）。").arg(systemError(errno)));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return reason(QStringLiteral("通常のファイルではありません。"));
+    }
+    // The other program appending at this moment is waited for, briefly.
+    for (int attempt = 0; attempt < 100 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK; ++attempt)
+        ::usleep(10'000);
+    ::fstat(fd, &info);
+    char last = '\n';
+    if (info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n')
+        bytes.prepend(lineEnd);
+    const ssize_t written = ::write(fd, bytes.constData(), std::size_t(bytes.size()));
+    const int error = errno;
+    ::close(fd);
+    if (written != bytes.size())
+        return Problem{ErrorKind::CannotWrite, std::nullopt,
+                       written < 0 ? QStringLiteral("書き込みに失敗しました（%1）。").arg(systemError(error))
+                                   : QStringLiteral("一部しか書き込めませんでした。")};
+    return {};
 }
 
 Result<void> makeFolders(const QString& folder)

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 namespace base {
 
@@ -55,21 +54,12 @@ Result<Install> installDefaultFile(const QString& path, const QByteArray& bytes,
     if (!made.ok())
         return fail(made.problem().message);
 
-    // Written beside the path (readable by its owner alone), then renamed into
-    // place. The rename refuses to replace a file, so one that appears
-    // meanwhile is kept, and a half-written default never stands at the path.
-    QTemporaryFile temporary(folder + u'/' + info.fileName() + QStringLiteral(".XXXXXX"));
-    if (!temporary.open())
-        return fail(QStringLiteral("一時ファイルを作れません（%1）。").arg(temporary.errorString()));
-    if (temporary.write(bytes) != bytes.size() || !temporary.flush())
-        return fail(QStringLiteral("書き込みに失敗しました（%1）。").arg(temporary.errorString()));
-    if (!temporary.rename(path)) {
-        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-            return Install::AlreadyThere; // another process put something there first
-        return fail(QStringLiteral("ファイルを置けません（%1）。").arg(temporary.errorString()));
-    }
-    temporary.setAutoRemove(false);
-    return Install::PutInPlace;
+    // Written beside the path, then linked into place: a half-written
+    // default never stands at the path, and one that appears meanwhile is kept.
+    const Result<Install> created = createNewFile(path, bytes);
+    if (!created.ok())
+        return fail(created.problem().message);
+    return created.value();
 }
 
 } // namespace base

@@ -7,14 +7,10 @@
 #include <functional>
 #include <optional>
 
+#include "base/file_access.h"
 #include "base/result.h"
 
 namespace base {
-
-enum class Install {
-    PutInPlace,  // the default is at the path now
-    AlreadyThere, // something was there and is left as it was
-};
 
 // Whether anything is at the path: a file, a folder, or a link (even one
 // that leads nowhere).

@@ -15,6 +15,7 @@
 
 #include "base/file_access.h"
 #include "base/secret.h"
+#include "base/text.h"
 
 namespace costtable {
 
@@ -139,7 +140,7 @@ Result<void> AccessCodeSetting::set(const QString& code, Readers readers) const
         || file.write(line) != line.size() || !file.commit()) {
         const int error = errno;
         return cannotWrite(QStringLiteral("「%1」に書き込めません（%2）。")
-                               .arg(shown, error ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString()));
+                               .arg(shown, error ? base::systemError(error) : file.errorString()));
     }
     return {};
 }

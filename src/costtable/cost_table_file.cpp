@@ -2,6 +2,7 @@
 
 #include "costtable/cp932.h"
 #include "base/file_access.h"
+#include "base/text.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,15 +37,9 @@ QString shownPath(const QString& path)
 // shortened so a huge item does not swamp the message.
 QString shownText(std::string_view bytes)
 {
-    constexpr qsizetype kMaxShown = 40;
-    QString text;
     if (auto decoded = decodeCp932(bytes))
-        text = QString::fromStdU16String(*decoded);
-    else
-        text = QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-    if (text.size() > kMaxShown)
-        text = text.left(kMaxShown) + u'…';
-    return text;
+        return base::shortenedForMessage(QString::fromStdU16String(*decoded));
+    return base::shortenedForMessage(QString::fromLatin1(bytes.data(), qsizetype(bytes.size())));
 }
 
 Problem readError(ErrorKind kind, std::optional<meter::Grade> grade, const QString& path, const QString& detail)
@@ -165,46 +160,15 @@ CostParse parseCost(const Item& item, std::int32_t* value)
 bool savedAsUtf8(std::string_view data)
 {
     bool japanese = false;
-    std::size_t i = 0;
-    while (i < data.size()) {
-        const auto b = static_cast<unsigned char>(data[i]);
-        char32_t c = 0;
-        std::size_t length = 1;
-        if (b < 0x80) {
-            c = b;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            c = b & 0x1F;
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            c = b & 0x0F;
-            length = 3;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            c = b & 0x07;
-            length = 4;
-        } else {
-            return false;
-        }
-        if (i + length > data.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto t = static_cast<unsigned char>(data[i + k]);
-            if ((t & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (t & 0x3F);
-        }
-        // No over-long forms, no surrogates, nothing past U+10FFFF.
-        if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF))
-            || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        japanese = japanese || (c >= 0x3040 && c <= 0x30FF)  // hiragana, katakana
-                   || (c >= 0x31F0 && c <= 0x31FF)            // katakana extensions
-                   || (c >= 0xFF66 && c <= 0xFF9F)            // half-width katakana
-                   || (c >= 0x3400 && c <= 0x4DBF)            // kanji, extension A
-                   || (c >= 0x4E00 && c <= 0x9FFF)            // kanji
-                   || (c >= 0xF900 && c <= 0xFAFF);           // compatibility kanji
-        i += length;
-    }
-    return japanese;
+    const bool utf8 = base::isUtf8(data, [&japanese](char32_t c) {
+        japanese = japanese || (c >= 0x3040 && c <= 0x30FF) // hiragana, katakana
+                   || (c >= 0x31F0 && c <= 0x31FF)           // katakana extensions
+                   || (c >= 0xFF66 && c <= 0xFF9F)           // half-width katakana
+                   || (c >= 0x3400 && c <= 0x4DBF)           // kanji, extension A
+                   || (c >= 0x4E00 && c <= 0x9FFF)           // kanji
+                   || (c >= 0xF900 && c <= 0xFAFF);          // compatibility kanji
+    });
+    return utf8 && japanese;
 }
 
 // truncated: data holds only the first kMaxReadBytes of a larger file.

@@ -19,6 +19,23 @@ std::u16string atLeastTwoDigits(std::int64_t value)
     return text;
 }
 
+// Decimal digits (after an optional minus) with a comma between thousands.
+std::u16string grouped(const char* digits, const char* end)
+{
+    std::u16string text;
+    if (*digits == '-') {
+        text.push_back(u'-');
+        ++digits;
+    }
+    const auto count = end - digits;
+    for (auto i = 0; i < count; ++i) {
+        if (i > 0 && (count - i) % 3 == 0)
+            text.push_back(u',');
+        text.push_back(static_cast<char16_t>(digits[i]));
+    }
+    return text;
+}
+
 } // namespace
 
 std::u16string wholeNumberText(std::int64_t value)
@@ -42,19 +59,15 @@ std::u16string amountText(double yen)
     auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), rounded, std::chars_format::fixed, 0);
     if (ec != std::errc())
         return u"0";
-    const char* digits = buffer.data();
-    std::u16string text;
-    if (*digits == '-') {
-        text.push_back(u'-');
-        ++digits;
-    }
-    const auto count = end - digits;
-    for (auto i = 0; i < count; ++i) {
-        if (i > 0 && (count - i) % 3 == 0)
-            text.push_back(u',');
-        text.push_back(static_cast<char16_t>(digits[i]));
-    }
-    return text;
+    return grouped(buffer.data(), end);
+}
+
+std::u16string groupedNumberText(std::int64_t value)
+{
+    std::array<char, 24> buffer{};
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    (void)ec;
+    return grouped(buffer.data(), end);
 }
 
 std::u16string yenText(double yen) { return amountText(yen) + u"円"; }

@@ -21,4 +21,7 @@ std::u16string targetTimeText(std::int64_t hours, int minutes);
 // A whole number in decimal, no separators: the target labels show "0", "15".
 std::u16string wholeNumberText(std::int64_t value);
 
+// A whole number with thousands separators: "1,234,567", "-1,000".
+std::u16string groupedNumberText(std::int64_t value);
+
 } // namespace meter

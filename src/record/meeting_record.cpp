@@ -25,30 +25,12 @@ QStringList makeColumnNames()
     return names;
 }
 
-bool needsQuotes(const QByteArray& field)
-{
-    for (char c : field)
-        if (c == ',' || c == '"' || c == '\r' || c == '\n')
-            return true;
-    return false;
-}
-
 // Appends the field, after a comma unless it is the line's first.
 void appendField(QByteArray& line, const QByteArray& field, bool first = false)
 {
     if (!first)
         line += ',';
-    if (!needsQuotes(field)) {
-        line += field;
-        return;
-    }
-    line += '"';
-    for (char c : field) {
-        if (c == '"')
-            line += '"';
-        line += c;
-    }
-    line += '"';
+    line += csvField(field);
 }
 
 void appendTwoDigits(QByteArray& out, int value)
@@ -58,6 +40,14 @@ void appendTwoDigits(QByteArray& out, int value)
 }
 
 } // namespace
+
+QByteArray csvField(const QByteArray& field)
+{
+    for (char c : field)
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return '"' + QByteArray(field).replace("\"", "\"\"") + '"';
+    return field;
+}
 
 const QStringList& columnNames()
 {

@@ -75,6 +75,10 @@ QByteArray recordHeader();
 // reader refuses.
 QByteArray formatRecord(const MeetingRecord& record);
 
+// A CSV field as RFC 4180 writes it: in double quotes, its double quotes
+// doubled, when it holds a comma, a double quote, CR or LF; else as it is.
+QByteArray csvField(const QByteArray& field);
+
 // A decimal number in its plain shortest form ("3", "1.5", "0.25"), as the
 // record writes counts and attendee-minutes. -0 is written as "0".
 QByteArray decimalText(double value);

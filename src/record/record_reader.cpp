@@ -3,6 +3,8 @@
 
 #include "record/meeting_record.h"
 
+#include "base/text.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -137,42 +139,7 @@ Scan scanRecord(Bytes data, std::size_t pos, bool acrossLines, Fields& fields)
 
 // ---------------------------------------------------------------- values
 
-bool isUtf8(Bytes s)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const auto* end = p + s.size();
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int length;
-        char32_t code;
-        char32_t smallest;
-        if ((c & 0xE0) == 0xC0) {
-            length = 2, code = c & 0x1F, smallest = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3, code = c & 0x0F, smallest = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4, code = c & 0x07, smallest = 0x10000;
-        } else {
-            return false;
-        }
-        if (end - p < length)
-            return false;
-        for (int i = 1; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (p[i] & 0x3F);
-        }
-        // Overlong forms, surrogates and code points past U+10FFFF.
-        if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        p += length;
-    }
-    return true;
-}
+bool isUtf8(Bytes s) { return base::isUtf8(s); }
 
 bool isAscii(Bytes s)
 {
@@ -275,11 +242,7 @@ QDateTime parseDateTime(Bytes s)
 // not swamp the message.
 QString shown(Bytes s)
 {
-    constexpr qsizetype kMaxShown = 40;
-    QString text = QString::fromUtf8(s.data(), qsizetype(s.size()));
-    if (text.size() > kMaxShown)
-        text = text.left(kMaxShown) + u'…';
-    return text;
+    return base::shortenedForMessage(QString::fromUtf8(s.data(), qsizetype(s.size())));
 }
 
 QString shapeReason(Shape shape)

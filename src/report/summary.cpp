@@ -1,5 +1,7 @@
 #include "report/summary.h"
 
+#include "meter/texts.h"
+
 #include <QStringList>
 
 #include <map>
@@ -37,13 +39,7 @@ QString padded(const QString& text, int width, bool right)
     return right ? padding + text : text + padding;
 }
 
-QByteArray csvField(const QString& text)
-{
-    QByteArray bytes = text.toUtf8();
-    if (bytes.contains(',') || bytes.contains('"') || bytes.contains('\r') || bytes.contains('\n'))
-        bytes = '"' + bytes.replace("\"", "\"\"") + '"';
-    return bytes;
-}
+QByteArray csvField(const QString& text) { return record::csvField(text.toUtf8()); }
 
 } // namespace
 
@@ -109,13 +105,7 @@ Summary summarize(const QList<record::MeetingRecord>& meetings, Grouping groupin
     return summary;
 }
 
-QString groupedNumber(qint64 value)
-{
-    QString digits = QString::number(value < 0 ? -value : value);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, u',');
-    return value < 0 ? u'-' + digits : digits;
-}
+QString groupedNumber(qint64 value) { return QString::fromStdU16String(meter::groupedNumberText(value)); }
 
 QString yenText(qint64 yen)
 {
