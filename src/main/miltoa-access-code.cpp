@@ -3,16 +3,12 @@
 // code twice without echo and stores only its salted hash.
 #include <QCoreApplication>
 
-#include <termios.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
-#include <iostream>
 #include <string>
 
 #include "costtable/access_code.h"
 #include "base/secret.h"
+#include "base/secret_input.h"
 #include "base/locations.h"
 
 namespace {
@@ -27,49 +23,6 @@ const char* const usage =
     "                /etc/xdg/miltoa/access-code）に保存します（root で実行）。各ユーザーは\n"
     "                初めて起動したときにこれを自分の設定にコピーします。\n"
     "  --help        この説明を表示します。\n";
-
-// The terminal as it was before echo was turned off, put back on every way out.
-termios savedTerminal{};
-volatile sig_atomic_t echoOff = 0;
-
-void restoreTerminal()
-{
-    if (echoOff) {
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
-        echoOff = 0;
-    }
-}
-
-// Ctrl-C, a kill or a hang-up while the code is typed: the terminal gets its
-// echo back, then the signal ends the program as it would have.
-void onSignal(int number)
-{
-    restoreTerminal();
-    ::signal(number, SIG_DFL);
-    ::raise(number);
-}
-
-// One line from standard input, not echoed when it is a terminal.
-bool readSecret(const char* prompt, std::string& line)
-{
-    const bool terminal = ::isatty(STDIN_FILENO);
-    if (terminal) {
-        // The echo goes before the prompt comes: nothing typed after it shows.
-        ::tcgetattr(STDIN_FILENO, &savedTerminal);
-        termios quiet = savedTerminal;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        echoOff = 1;
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-        std::fputs(prompt, stderr);
-        std::fflush(stderr);
-    }
-    const bool ok = bool(std::getline(std::cin, line));
-    if (terminal) {
-        restoreTerminal();
-        std::fputs("\n", stderr);
-    }
-    return ok;
-}
 
 bool printableAscii(const std::string& code)
 {
@@ -90,8 +43,7 @@ int fail(const QString& message)
 int main(int argc, char* argv[])
 {
     base::protectProcess();
-    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        std::signal(number, onSignal);
+    base::restoreTerminalOnSignals();
     QCoreApplication app(argc, argv);
 
     const QStringList arguments = QCoreApplication::arguments().mid(1);
@@ -107,7 +59,7 @@ int main(int argc, char* argv[])
 
     std::string first;
     std::string second;
-    const bool given = readSecret("新しいアクセスコード: ", first) && readSecret("もう一度: ", second);
+    const bool given = base::readSecretLine("新しいアクセスコード: ", first) && base::readSecretLine("もう一度: ", second);
     const bool same = first == second;
     base::wipe(second);
     if (!given)
