@@ -4,7 +4,9 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QSaveFile>
+#if MILTOA_CHART_SVG
 #include <QSvgGenerator>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -216,6 +218,7 @@ base::Result<void> writeChart(const Summary& summary, const QString& path)
             return cannotWrite(QStringLiteral("グラフ「%1」を書けません（%2）").arg(shown, file.errorString()));
         }
     } else {
+#if MILTOA_CHART_SVG
         QSvgGenerator generator;
         generator.setOutputDevice(&file);
         generator.setSize(size);
@@ -230,6 +233,10 @@ base::Result<void> writeChart(const Summary& summary, const QString& path)
         }
         paintChart(painter, size, summary);
         painter.end();
+#else
+        file.cancelWriting();
+        return cannotWrite(QStringLiteral("グラフ「%1」を書けません（この版は SVG を書けません。.png にしてください）").arg(shown));
+#endif
     }
     if (!file.commit()) {
         return cannotWrite(QStringLiteral("グラフ「%1」を書けません（%2）").arg(shown, file.errorString()));

@@ -238,7 +238,7 @@ bool looksLikeCp932(std::string_view bytes)
 
 // ------------------------------------------------------------ checks
 
-int gradeNumber(const base::Problem& problem) { return problem.grade ? problem.grade->number() : 0; }
+int gradeNumber(const base::Problem& problem) { return problem.grade.value_or(0); }
 
 void checkError(const base::Problem& error)
 {

@@ -11,7 +11,7 @@
 # MILTOA_WINDOWS_KEEP=1  keep the sources and build folders after success
 set -eu -o pipefail
 
-# A cold run compiles for half an hour: leave the machine usable meanwhile.
+# A cold run compiles for half an hour or more: leave the machine usable.
 if [ -z "${MILTOA_WINDOWS_NICED-}" ]; then
     export MILTOA_WINDOWS_NICED=1
     exec nice -n 10 bash "$0" "$@"
@@ -108,11 +108,20 @@ ensure_deb_src() {
     fi
 }
 
-# Prints "name version" for each source package, the versions apt-get source
-# would fetch now.
+# Prints "name version" for each source package: the newest the indexes hold.
+# (apt-cache, not apt-get source --print-uris: ten times faster on a warm run.)
 source_versions() {
-    apt-get source --print-uris "${sources[@]}" 2>/dev/null |
-        sed -n "s/^'[^']*' \([^_ ]*\)_\([^_ ]*\)\.dsc .*/\1 \2/p"
+    local name version newest
+    for name in "${sources[@]}"; do
+        newest=
+        for version in $(apt-cache showsrc --only-source "$name" 2>/dev/null |
+                         sed -n 's/^Version: //p'); do
+            if [ -z "$newest" ] || dpkg --compare-versions "$version" gt "$newest"; then
+                newest=$version
+            fi
+        done
+        [ -z "$newest" ] || echo "$name $newest"
+    done
 }
 
 # --- the cache key ----------------------------------------------------------
@@ -257,7 +266,8 @@ build_qtbase() {
         -DFEATURE_system_doubleconversion=OFF \
         -DFEATURE_direct2d=ON
     cmake --build "$work/build-qtbase" -j "$jobs"
-    cmake --install "$work/build-qtbase"
+    # Stripped: the symbol tables would double what every installer carries.
+    cmake --install "$work/build-qtbase" --strip
 }
 
 # Qt and libsodium were built against these: a Windows program needs them
@@ -268,6 +278,7 @@ copy_runtime() {
         path=$($triple-g++-posix -print-file-name=$dll)
         [ -f "$path" ] || die "$dll not found in the MinGW installation"
         cp "$path" "$prefix/bin/"
+        $triple-strip --strip-unneeded "$prefix/bin/$dll"
     done
 }
 
@@ -278,7 +289,7 @@ step runtime copy_runtime
 
 {
     printf '%s\n' "$versions"
-    echo "mingw-w64 g++ $($triple-g++-posix -dumpfullversion)"
+    echo "g++-mingw-w64-x86-64-posix $(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)"
     echo "built $(date -u +%Y-%m-%dT%H:%M:%SZ)"
 } >"$prefix/miltoa-deps.stamp.tmp"
 mv "$prefix/miltoa-deps.stamp.tmp" "$stamp"

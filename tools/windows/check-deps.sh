@@ -35,7 +35,9 @@ cat >"$tmp/src/CMakeLists.txt" <<'EOF'
 cmake_minimum_required(VERSION 3.25)
 project(check LANGUAGES C CXX)
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
-add_executable(label label.cpp)
+set(CMAKE_AUTOMOC ON)
+set(CMAKE_AUTORCC ON)
+add_executable(label label.cpp label.qrc)
 target_link_libraries(label PRIVATE Qt6::Widgets)
 find_path(SODIUM_INCLUDE_DIR sodium.h REQUIRED)
 find_library(SODIUM_LIBRARY sodium REQUIRED)
@@ -44,8 +46,15 @@ target_include_directories(pwhash PRIVATE ${SODIUM_INCLUDE_DIR})
 target_link_libraries(pwhash PRIVATE ${SODIUM_LIBRARY})
 EOF
 
+# moc and rcc run on Linux (Debian's Qt, through QT_HOST_PATH) for a Windows
+# program: a signal and a resource show that their output fits.
+printf '<RCC><qresource prefix="/check"><file>text.txt</file></qresource></RCC>\n' \
+    >"$tmp/src/label.qrc"
+printf '会議の費用' >"$tmp/src/text.txt"
+
 cat >"$tmp/src/label.cpp" <<'EOF'
 #include <QApplication>
+#include <QFile>
 #include <QGlyphRun>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -54,12 +63,29 @@ cat >"$tmp/src/label.cpp" <<'EOF'
 #include <QTimer>
 #include <cstdio>
 
+class Ticker : public QObject
+{
+    Q_OBJECT
+signals:
+    void ticked(int seconds);
+};
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QString text = QString::fromUtf8("会議の費用");
+    QFile resource(QStringLiteral(":/check/text.txt"));
+    if (!resource.open(QIODevice::ReadOnly))
+        return 5;
+    const QString text = QString::fromUtf8(resource.readAll());
     QLabel label(text);
     label.show();
+
+    Ticker ticker;
+    int seen = 0;
+    QObject::connect(&ticker, &Ticker::ticked, [&seen](int seconds) { seen = seconds; });
+    emit ticker.ticked(7);
+    if (seen != 7)
+        return 6;
 
     QTextLayout layout(text, label.font());
     layout.beginLayout();
@@ -83,8 +109,10 @@ int main(int argc, char *argv[])
     std::fflush(stdout);
     QTimer::singleShot(0, &app, &QCoreApplication::quit);
     const int rc = app.exec();
-    return rc != 0 ? rc : (glyphs == text.size() && missing == 0 ? 0 : 3);
+    return rc != 0 ? rc : (glyphs == 5 && missing == 0 ? 0 : 3);
 }
+
+#include "label.moc"
 EOF
 
 cat >"$tmp/src/pwhash.c" <<'EOF'
