@@ -3,6 +3,7 @@
 
 #include "support.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -53,7 +54,7 @@ void addBad(const char* name, const QByteArray& bytes, ErrorKind kind, int grade
 template <typename T>
 void checkErrorNamesPath(const base::Result<T>& result, const QString& path)
 {
-    QVERIFY2(costtable::messageOf(result).contains(path), qPrintable(costtable::messageOf(result)));
+    QVERIFY2(costtable::messageOf(result).contains(QDir::toNativeSeparators(path)), qPrintable(costtable::messageOf(result)));
 }
 
 } // namespace
