@@ -20,6 +20,9 @@ QProcessEnvironment TestHome::environment(QProcessEnvironment base) const
     base.insert(QStringLiteral("XDG_DATA_HOME"), path() + QStringLiteral("/data"));
     base.insert(QStringLiteral("XDG_CONFIG_HOME"), path() + QStringLiteral("/config"));
     base.insert(QStringLiteral("XDG_CONFIG_DIRS"), path() + QStringLiteral("/etc-xdg"));
+    // The same folders' places on Windows.
+    base.insert(QStringLiteral("APPDATA"), path() + QStringLiteral("/AppData/Roaming"));
+    base.insert(QStringLiteral("ProgramData"), path() + QStringLiteral("/ProgramData"));
     return base;
 }
 

@@ -2,7 +2,8 @@
 
 // What the tests share: a home folder of their own, so that the cost table
 // file, the settings and the record never touch the real ones (nor the
-// office's in /etc/xdg), and the fixture files.
+// office's in /etc/xdg, or %APPDATA% and %ProgramData% on Windows), and
+// the fixture files.
 
 #include <QByteArray>
 #include <QDir>

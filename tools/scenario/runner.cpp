@@ -75,13 +75,35 @@ void typeCharacter(QWidget* target, const QString& character)
 
 } // namespace
 
+namespace {
+
+// The environment the program starts with. Under Wine, %APPDATA% and
+// %ProgramData% are Wine's own whatever the caller sets: the XDG folders an
+// outside test gives stand in for them, so that the same test can point
+// either runner at its files (on Windows the user's settings then live
+// beside the data, in $XDG_DATA_HOME/miltoa, as they do in %APPDATA%\miltoa).
+QProcessEnvironment programEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+#ifdef Q_OS_WIN
+    if (environment.contains(QStringLiteral("XDG_DATA_HOME")))
+        environment.insert(QStringLiteral("APPDATA"), environment.value(QStringLiteral("XDG_DATA_HOME")));
+    if (environment.contains(QStringLiteral("XDG_CONFIG_DIRS")))
+        environment.insert(QStringLiteral("ProgramData"),
+                           environment.value(QStringLiteral("XDG_CONFIG_DIRS")).section(u':', 0, 0));
+#endif
+    return environment;
+}
+
+} // namespace
+
 std::unique_ptr<Program> startProgram(const QString& edition)
 {
     std::unique_ptr<Program> program;
     if (edition == QStringLiteral("full"))
-        program = std::make_unique<EditionProgram<full::MainWindow>>(QProcessEnvironment::systemEnvironment());
+        program = std::make_unique<EditionProgram<full::MainWindow>>(programEnvironment());
     else if (edition == QStringLiteral("mini"))
-        program = std::make_unique<EditionProgram<mini::MiniBar>>(QProcessEnvironment::systemEnvironment());
+        program = std::make_unique<EditionProgram<mini::MiniBar>>(programEnvironment());
     settle();
     return program;
 }
