@@ -16,28 +16,6 @@ const QString interface = QStringLiteral("org.freedesktop.ScreenSaver");
 
 } // namespace
 
-ScreenAwake::ScreenAwake(QString applicationName, QObject* parent)
-    : QObject(parent), applicationName_(std::move(applicationName))
-{
-}
-
-ScreenAwake::~ScreenAwake()
-{
-    wanted_ = false;
-    release();
-}
-
-void ScreenAwake::keepAwake(bool awake)
-{
-    if (awake == wanted_)
-        return;
-    wanted_ = awake;
-    if (wanted_ && !holding())
-        ask();
-    else if (!wanted_)
-        release();
-}
-
 void ScreenAwake::ask()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();

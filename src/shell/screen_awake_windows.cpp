@@ -6,28 +6,6 @@ namespace shell {
 
 // On Windows the program's own thread asks: the display and the system
 // stay on while the request stands (SetThreadExecutionState).
-ScreenAwake::ScreenAwake(QString applicationName, QObject* parent)
-    : QObject(parent), applicationName_(std::move(applicationName))
-{
-}
-
-ScreenAwake::~ScreenAwake()
-{
-    wanted_ = false;
-    release();
-}
-
-void ScreenAwake::keepAwake(bool awake)
-{
-    if (awake == wanted_)
-        return;
-    wanted_ = awake;
-    if (wanted_ && !holding())
-        ask();
-    else if (!wanted_)
-        release();
-}
-
 void ScreenAwake::ask()
 {
     if (::SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED) != 0)
