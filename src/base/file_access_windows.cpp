@@ -35,10 +35,12 @@ std::wstring native(const QString& path) { return QDir::toNativeSeparators(path)
 struct Handle {
     HANDLE handle = INVALID_HANDLE_VALUE;
     explicit Handle(HANDLE h) : handle(h) {}
-    ~Handle()
+    ~Handle() { close(); }
+    void close()
     {
         if (handle != INVALID_HANDLE_VALUE)
             ::CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
     }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
@@ -195,7 +197,7 @@ Result<Install> createNewFile(const QString& path, const QByteArray& bytes)
         path + QStringLiteral(".%1.tmp").arg(QString::number(::GetCurrentProcessId()) + u'-'
                                              + QString::number(::GetTickCount64()));
     {
-        const Handle file(::CreateFileW(native(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        Handle file(::CreateFileW(native(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid())
             return Problem{ErrorKind::CannotWrite, std::nullopt,
@@ -204,8 +206,7 @@ Result<Install> createNewFile(const QString& path, const QByteArray& bytes)
         if (!::WriteFile(file.handle, bytes.constData(), DWORD(bytes.size()), &written, nullptr)
             || written != DWORD(bytes.size()) || !::FlushFileBuffers(file.handle)) {
             const DWORD error = ::GetLastError();
-            ::CloseHandle(file.handle);
-            const_cast<Handle&>(file).handle = INVALID_HANDLE_VALUE;
+            file.close();
             ::DeleteFileW(native(temporary).c_str());
             return Problem{ErrorKind::CannotWrite, std::nullopt,
                            QStringLiteral("書き込みに失敗しました（%1）。").arg(windowsError(error))};

@@ -2,10 +2,6 @@
 
 namespace editor {
 
-using base::ErrorKind;
-using base::Problem;
-using base::Result;
-
 CostTableGate::CostTableGate(Places places, costtable::Files files, QWidget* mainWindow, QObject* parent)
     : QObject(parent), places_(places), files_(std::move(files)), mainWindow_(mainWindow),
       passwordDialog_([this] {

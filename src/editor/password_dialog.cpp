@@ -13,8 +13,6 @@
 
 namespace editor {
 
-using base::ErrorKind;
-using base::Problem;
 using base::Result;
 
 namespace {
