@@ -69,6 +69,10 @@ Result<void> makeFolders(const QString& folder);
 // empty when it is the user's own.
 Result<void> checkOwnFile(const QString& path, const FileOwner& owner);
 
+// How an administrator makes an office-wide file theirs alone, in the
+// system's own terms, for a message about the file at the path.
+QString officeFileFix(const QString& path);
+
 // The owner of what is at the path (following a link); nothing when
 // nothing is there.
 std::optional<FileOwner> ownerOf(const QString& path);

@@ -192,6 +192,12 @@ Result<void> checkOwnFile(const QString& path, const FileOwner& owner)
     return {};
 }
 
+QString officeFileFix(const QString& path)
+{
+    return QStringLiteral("root のファイルにし、ほかが書けないようにしてください（chown root \"%1\"; chmod 644 \"%1\"）。")
+        .arg(path);
+}
+
 std::optional<FileOwner> ownerOf(const QString& path)
 {
     struct stat info {};

@@ -293,6 +293,12 @@ Result<void> checkOwnFile(const QString& path, const FileOwner& owner)
     return {};
 }
 
+QString officeFileFix(const QString&)
+{
+    return QStringLiteral("Administrators の所有にし、ほかのユーザーが書けないようにしてください"
+                          "（ファイルのプロパティ →［セキュリティ］）。");
+}
+
 std::optional<FileOwner> ownerOf(const QString& path)
 {
     DWORD error = 0;

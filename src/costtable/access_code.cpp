@@ -77,10 +77,11 @@ Result<Install> AccessCodeSetting::installDefault() const
         const std::optional<base::FileOwner> owner = base::ownerOf(office);
         if (!owner || ((owner->isAdministrator || owner->isUser) && !owner->othersMayWrite))
             return {};
-        return Problem{ErrorKind::BadSetting, std::nullopt, QStringLiteral("事務所のアクセスコードの設定「%1」はほかのユーザーも書き換えられるため使いません。"
-                              "root のファイルにし、ほかが書けないようにしてください（chown root \"%1\"; "
-                              "chmod 644 \"%1\"）。")
-            .arg(office)};
+        const QString shown = QDir::toNativeSeparators(office);
+        return Problem{ErrorKind::BadSetting, std::nullopt,
+                       QStringLiteral("事務所のアクセスコードの設定「%1」はほかのユーザーも書き換えられるため使いません。")
+                               .arg(shown)
+                           + base::officeFileFix(shown)};
     };
     return base::installFirstCopy(path_, {officeFolders_, QStringLiteral("access-code"), maxSettingBytes,
                                     defaultAccessCodeSetting(), QStringLiteral("既定のアクセスコードの設定を"),

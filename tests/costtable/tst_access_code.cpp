@@ -1,8 +1,10 @@
 // The access code: kept as a salted hash, compared exactly.
 #include <QtTest>
 
+#include "base/file_access.h"
 #include "base/locations.h"
 #include "costtable/access_code.h"
+#include "tests/support/permissions.h"
 
 using costtable::AccessCheck;
 using costtable::AccessCodeSetting;
@@ -28,9 +30,13 @@ class TestAccessCode : public QObject {
     AccessCodeSetting setting() const { return AccessCodeSetting(path()); }
 
 private slots:
-    void pathFollowsXdgConfigHome()
+    void pathFollowsTheUsersConfigFolder()
     {
+#ifdef Q_OS_WIN
+        qputenv("APPDATA", (dir_.path() + QStringLiteral("/config")).toLocal8Bit());
+#else
         qputenv("XDG_CONFIG_HOME", (dir_.path() + QStringLiteral("/config")).toLocal8Bit());
+#endif
         QCOMPARE(base::Locations::standard(QProcessEnvironment::systemEnvironment()).accessCode(), path());
     }
 
@@ -44,7 +50,11 @@ private slots:
         const QByteArray setting = file.readAll();
         QVERIFY(setting.startsWith("$argon2id$"));
         QVERIFY(!setting.contains("tomle")); // never the code itself
+        const auto owner = base::ownerOf(path());
+        QVERIFY(owner && owner->isUser && !owner->othersMayWrite);
+#ifndef Q_OS_WIN // on Windows the file takes the user's own folder's ACL
         QVERIFY(!(file.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)));
+#endif
     }
 
     void codes_data()
@@ -90,15 +100,16 @@ private slots:
         QVERIFY2(installed.ok() && installed.value() == base::Install::PutInPlace,
                  qPrintable(installed.ok() ? QString() : installed.problem().message));
         QCOMPARE(checked(user.check(QStringLiteral("office"))), Checked::Right);
+#ifndef Q_OS_WIN // on Windows the copy takes the user's own folder's ACL
         QVERIFY(!(QFile(user.path()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)));
+#endif
 
         // An office setting that others could have written guards nobody.
-        QVERIFY(QFile::setPermissions(officeSetting.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                | QFileDevice::ReadOther | QFileDevice::WriteOther));
+        QVERIFY(support::letEveryoneWrite(officeSetting.path()));
         const AccessCodeSetting another(dir_.path() + QStringLiteral("/office-another/access-code"), {office + QStringLiteral("/miltoa")});
         const auto refused = another.installDefault();
         QVERIFY(!refused.ok());
-        QVERIFY(refused.problem().message.contains(officeSetting.path()));
+        QVERIFY(refused.problem().message.contains(QDir::toNativeSeparators(officeSetting.path())));
         QVERIFY(!QFile::exists(another.path()));
     }
 

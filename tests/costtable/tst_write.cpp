@@ -167,7 +167,7 @@ void TestWrite::refusedTitle()
     QCOMPARE(costtable::verdictOf(written), Verdict(kind));
     QCOMPARE(costtable::gradeOf(written), grade);
     const QString message = costtable::messageOf(written);
-    QVERIFY2(message.contains(path), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
     QVERIFY2(message.contains(u"Grade %1"_s.arg(grade)), qPrintable(message));
     QVERIFY2(message.contains(shownCharacter), qPrintable(message));
     QCOMPARE(support::fileBytes(path), old);
@@ -221,7 +221,7 @@ void TestWrite::cannotWrite()
     const base::Result<void> written = costtable::CostTableFile(path).write(plainTable());
     QCOMPARE(costtable::verdictOf(written), Verdict(ErrorKind::CannotWrite));
     QCOMPARE(costtable::gradeOf(written), 0);
-    QVERIFY2(costtable::messageOf(written).contains(path), qPrintable(costtable::messageOf(written)));
+    QVERIFY2(costtable::messageOf(written).contains(QDir::toNativeSeparators(path)), qPrintable(costtable::messageOf(written)));
     QCOMPARE(support::folderEntries(dir_->path()), before);
     if (setup != u"folder-at-path")
         QCOMPARE(support::fileBytes(blocker), QByteArray("keep"));
@@ -231,6 +231,9 @@ void TestWrite::cannotWrite()
 
 void TestWrite::readOnlyFolder()
 {
+#ifdef Q_OS_WIN
+    QSKIP("on Windows a folder's read-only attribute does not stop writes");
+#endif
     const QString folder = dir_->filePath(u"ro"_s);
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + u"/dmr.txt"_s;
@@ -252,7 +255,7 @@ void TestWrite::readOnlyFolder()
 
     const base::Result<void> written = costtable::CostTableFile(path).write(plainTable());
     QCOMPARE(costtable::verdictOf(written), Verdict(ErrorKind::CannotWrite));
-    QVERIFY2(costtable::messageOf(written).contains(path), qPrintable(costtable::messageOf(written)));
+    QVERIFY2(costtable::messageOf(written).contains(QDir::toNativeSeparators(path)), qPrintable(costtable::messageOf(written)));
     QCOMPARE(support::fileBytes(path), old);
     QCOMPARE(support::folderEntries(folder), QStringList{u"dmr.txt"_s});
 }

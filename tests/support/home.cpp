@@ -20,9 +20,11 @@ QProcessEnvironment TestHome::environment(QProcessEnvironment base) const
     base.insert(QStringLiteral("XDG_DATA_HOME"), path() + QStringLiteral("/data"));
     base.insert(QStringLiteral("XDG_CONFIG_HOME"), path() + QStringLiteral("/config"));
     base.insert(QStringLiteral("XDG_CONFIG_DIRS"), path() + QStringLiteral("/etc-xdg"));
-    // The same folders' places on Windows.
-    base.insert(QStringLiteral("APPDATA"), path() + QStringLiteral("/AppData/Roaming"));
-    base.insert(QStringLiteral("ProgramData"), path() + QStringLiteral("/ProgramData"));
+    // The same folders' places on Windows, where the scenario runner puts
+    // them too: the user's data folder for %APPDATA%, the office's for
+    // %ProgramData%.
+    base.insert(QStringLiteral("APPDATA"), path() + QStringLiteral("/data"));
+    base.insert(QStringLiteral("ProgramData"), path() + QStringLiteral("/etc-xdg"));
     return base;
 }
 

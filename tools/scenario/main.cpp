@@ -7,6 +7,11 @@
 #include <iostream>
 #include <string>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "tools/scenario/runner.h"
 #include "shell/startup.h"
 
@@ -34,6 +39,12 @@ int main(int argc, char* argv[])
                      qPrintable(scenario::editions().join(QLatin1Char('|'))));
         return 2;
     }
+
+#ifdef Q_OS_WIN
+    // The contract's line ends are LF on every platform, not the C
+    // runtime's CR LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
 
     // The process as the programs prepare theirs.
     shell::prepareProcess();
