@@ -22,6 +22,11 @@ packages="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-s
           desktop-file-utils appstream openbox python3-pyatspi at-spi2-core libxcb1-dev
           clang libclang-rt-14-dev qt6-gtk-platformtheme gnome-themes-extra qt6ct
           git dpkg-dev debhelper lintian binutils man-db"
+# For the tests only, the Windows build: MinGW-w64 and Ninja to cross-build,
+# NSIS for the installer, Wine to run the Windows tests. (Qt and libsodium
+# for Windows are built from Debian's sources by tools/windows/build-deps.sh,
+# which installs what that needs.)
+windows_packages="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 ninja-build nsis wine64"
 
 install_packages() {
     missing=""
@@ -56,6 +61,7 @@ run)
     exec build/main/miltoa
     ;;
 test)
+    packages="$packages $windows_packages"
     install_packages
     build
     # Real-window tests need an X server; the others run offscreen.
@@ -65,9 +71,20 @@ test)
     # own sanitized clang build) need not run again.
     cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMILTOA_SANITIZE=ON
     cmake --build build-sanitize --parallel "$(nproc)"
-    cd build-sanitize
-    LSAN_OPTIONS="suppressions=$(pwd)/../tests/lsan.supp:print_suppressions=0" \
-        exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel 2 -LE '^(desktop|package|fuzz)$'
+    (cd build-sanitize &&
+        LSAN_OPTIONS="suppressions=$(pwd)/../tests/lsan.supp:print_suppressions=0" \
+        xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel 2 -LE '^(desktop|package|fuzz)$')
+    # For Windows: Qt and libsodium cross-built once per machine (half an
+    # hour the first time, kept in /var/cache/miltoa-windows), then the
+    # programs, the installer and the zip; the tests run under Wine.
+    prefix=$(tools/windows/build-deps.sh | tail -n 1)
+    [ -f "$prefix/miltoa-deps.stamp" ] || { echo "setup.sh: Qt for Windows was not built" >&2; exit 1; }
+    cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=tools/windows/mingw-w64.cmake \
+          -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
+          -DCMAKE_CROSSCOMPILING_EMULATOR="$(pwd)/tools/windows/wine-run"
+    cmake --build build-windows --parallel "$(nproc)"
+    cd build-windows
+    MILTOA_WINDOWS_PREFIX=$prefix exec ctest --output-on-failure --parallel 2
     ;;
 *)
     echo "usage: $0 run|test" >&2
