@@ -27,4 +27,15 @@ struct Locations {
     static Locations standard(const QProcessEnvironment& environment);
 };
 
+// The places as the programs' help texts name them, in the platform's own
+// terms ("$XDG_CONFIG_HOME/miltoa/access-code", "%APPDATA%\\miltoa\\access-code").
+struct PlaceNames {
+    QString accessCode;       // the user's access code setting
+    QString accessCodeAtHome; // the same, as the user types it
+    QString officeAccessCode; // the office's, the words that lead to it included
+    QString administrator;    // who may write the office's ("root で")
+    QString record;           // the user's meeting record
+};
+const PlaceNames& placeNames();
+
 } // namespace base

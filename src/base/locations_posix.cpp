@@ -34,4 +34,16 @@ Locations Locations::standard(const QProcessEnvironment& environment)
     return places;
 }
 
+const PlaceNames& placeNames()
+{
+    static const PlaceNames names{
+        QStringLiteral("$XDG_CONFIG_HOME/miltoa/access-code"),
+        QStringLiteral("~/.config/miltoa/access-code"),
+        QStringLiteral("$XDG_CONFIG_DIRS の最初のフォルダー、ふつうは\n                /etc/xdg/miltoa/access-code"),
+        QStringLiteral("root で"),
+        QStringLiteral("$XDG_DATA_HOME/miltoa/meetings.csv"),
+    };
+    return names;
+}
+
 } // namespace base

@@ -24,4 +24,16 @@ Locations Locations::standard(const QProcessEnvironment& environment)
     return places;
 }
 
+const PlaceNames& placeNames()
+{
+    static const PlaceNames names{
+        QStringLiteral("%APPDATA%\\miltoa\\access-code"),
+        QStringLiteral("%APPDATA%\\miltoa\\access-code"),
+        QStringLiteral("%ProgramData%\\miltoa\\access-code"),
+        QStringLiteral("管理者として"),
+        QStringLiteral("%APPDATA%\\miltoa\\meetings.csv"),
+    };
+    return names;
+}
+
 } // namespace base

@@ -2,6 +2,7 @@
 // user who runs it or (--system, as root) for the whole office. Reads the new
 // code twice without echo and stores only its salted hash.
 #include <QCoreApplication>
+#include <QDir>
 
 #include <cstdio>
 #include <string>
@@ -13,16 +14,20 @@
 
 namespace {
 
-const char* const usage =
-    "使い方: miltoa-access-code [--system]\n"
-    "ミルトアのコスト表の編集画面（属性データ変更）を開くアクセスコードを設定します。\n"
-    "新しいコードを画面に表示せずに 2 回読み、そのハッシュだけを保存します。\n"
-    "\n"
-    "  （引数なし）  このユーザーの設定 $XDG_CONFIG_HOME/miltoa/access-code に保存します。\n"
-    "  --system      事務所全体の設定（$XDG_CONFIG_DIRS の最初のフォルダー、ふつうは\n"
-    "                /etc/xdg/miltoa/access-code）に保存します（root で実行）。各ユーザーは\n"
-    "                初めて起動したときにこれを自分の設定にコピーします。\n"
-    "  --help        この説明を表示します。\n";
+QByteArray usage()
+{
+    const base::PlaceNames& places = base::placeNames();
+    return QStringLiteral("使い方: miltoa-access-code [--system]\n"
+                          "ミルトアのコスト表の編集画面（属性データ変更）を開くアクセスコードを設定します。\n"
+                          "新しいコードを画面に表示せずに 2 回読み、そのハッシュだけを保存します。\n"
+                          "\n"
+                          "  （引数なし）  このユーザーの設定 %1 に保存します。\n"
+                          "  --system      事務所全体の設定（%2）に保存します（%3実行）。各ユーザーは\n"
+                          "                初めて起動したときにこれを自分の設定にコピーします。\n"
+                          "  --help        この説明を表示します。\n")
+        .arg(places.accessCode, places.officeAccessCode, places.administrator)
+        .toUtf8();
+}
 
 bool printableAscii(const std::string& code)
 {
@@ -34,7 +39,7 @@ bool printableAscii(const std::string& code)
 
 int fail(const QString& message)
 {
-    std::fprintf(stderr, "miltoa-access-code: %s\n", qPrintable(message));
+    std::fprintf(stderr, "miltoa-access-code: %s\n", message.toUtf8().constData());
     return 1;
 }
 
@@ -48,12 +53,12 @@ int main(int argc, char* argv[])
 
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments == QStringList{QStringLiteral("--help")} || arguments == QStringList{QStringLiteral("-h")}) {
-        std::fputs(usage, stdout);
+        std::fputs(usage().constData(), stdout);
         return 0;
     }
     const bool system = arguments == QStringList{QStringLiteral("--system")};
     if (!arguments.isEmpty() && !system) {
-        std::fputs(usage, stderr);
+        std::fputs(usage().constData(), stderr);
         return 2;
     }
 
@@ -83,11 +88,15 @@ int main(int argc, char* argv[])
     base::wipe(code);
     if (!stored.ok())
         return fail(stored.problem().message);
-    std::fprintf(stderr, "miltoa-access-code: 新しいコードを %s に保存しました。\n", qPrintable(setting.path()));
+    std::fprintf(stderr, "miltoa-access-code: 新しいコードを %s に保存しました。\n",
+                 QDir::toNativeSeparators(setting.path()).toUtf8().constData());
     if (system)
-        std::fputs("miltoa-access-code: 自分の設定をすでに持っているユーザーはそのまま使い続けます。"
-                   "事務所のコードに戻すには、そのユーザーが ~/.config/miltoa/access-code を削除して"
-                   "ミルトアを起動し直します。\n",
+        std::fputs(QStringLiteral("miltoa-access-code: 自分の設定をすでに持っているユーザーはそのまま使い続けます。"
+                                  "事務所のコードに戻すには、そのユーザーが %1 を削除して"
+                                  "ミルトアを起動し直します。\n")
+                       .arg(base::placeNames().accessCodeAtHome)
+                       .toUtf8()
+                       .constData(),
                    stderr);
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "report/chart.h"
 
+#include "base/locations.h"
+
 namespace report {
 namespace {
 
@@ -105,12 +107,13 @@ QString usageText()
         "  --chart ファイル    期間ごとの費用の棒グラフを PNG か SVG で書きます\n"
         "                      （ファイル名の拡張子 .png / .svg で選びます）\n"
         "  --file ファイル     この記録を読みます\n"
-        "                      （既定: $XDG_DATA_HOME/miltoa/meetings.csv）\n"
+        "                      （既定: %1）\n"
         "  -h, --help          この説明を表示します\n"
         "\n"
         "読めない行は行番号と理由を標準エラーに出して飛ばします。\n"
         "終了ステータス: 0 成功（読めない行を飛ばしたときも）、\n"
-        "1 記録を開けない・読めない、またはグラフを書けない、2 使い方の誤り\n");
+        "1 記録を開けない・読めない、またはグラフを書けない、2 使い方の誤り\n")
+        .arg(base::placeNames().record);
 }
 
 } // namespace report
