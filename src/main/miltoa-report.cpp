@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/console.h"
 #include "base/file_access.h"
 #include "base/locations.h"
 #include "record/meeting_record.h"
@@ -32,10 +33,7 @@ void complain(const QString& text)
 
 int main(int argc, char* argv[])
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const base::Result<report::Options> parsed = report::parseArguments(arguments);
+    const base::Result<report::Options> parsed = report::parseArguments(base::consoleArguments(argc, argv));
     if (!parsed.ok()) {
         complain(parsed.problem().message);
         print(stderr, QStringLiteral("使い方は miltoa-report --help で表示します。\n"));

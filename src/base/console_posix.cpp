@@ -1,0 +1,13 @@
+#include "base/console.h"
+
+namespace base {
+
+QStringList consoleArguments(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+} // namespace base
