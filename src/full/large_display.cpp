@@ -1,7 +1,10 @@
 #include "full/large_display.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 
 #include "ui/app.h"
 #include "ui/controls.h"
@@ -18,6 +21,11 @@ const QString targetTimeLabel = QStringLiteral("bigmokutimelab");
 const QString costLabel = QStringLiteral("bioglab1");
 } // namespace names
 
+// The pointer hides over a full-screen display once still this long; where
+// it is is looked at this often.
+constexpr int pointerStillMs = 2000;
+constexpr int pointerWatchMs = 250;
+
 } // namespace
 
 const QString LargeDisplay::name = QStringLiteral("Form2");
@@ -31,8 +39,7 @@ LargeDisplay::LargeDisplay(QWidget* mainWindow)
     setWindowTitle(QStringLiteral("ミルトア　大画面表示"));
     ui::placeWindow(this, {2160, 1650, 14280, 8745}, mainWindow);
     // The edges do not make it smaller, but it may grow: window managers
-    // offer the maximise box only to a window they may resize. The labels
-    // keep their places and sizes whatever its size.
+    // offer the maximise box only to a window they may resize.
     setMinimumSize(size());
 
     using ui::face::pGothic;
@@ -45,6 +52,67 @@ LargeDisplay::LargeDisplay(QWidget* mainWindow)
                                 ui::font(pGothic, 150), Qt::AlignRight);
 
     setBackColour(QApplication::palette().color(QPalette::Button));
+
+    composition_ = new ui::Composition(this);
+    pointerWatch_ = new QTimer(this);
+    pointerWatch_->setInterval(pointerWatchMs);
+    connect(pointerWatch_, &QTimer::timeout, this, &LargeDisplay::watchPointer);
+}
+
+double LargeDisplay::scale() const { return composition_->factor(); }
+
+void LargeDisplay::setFullScreen(bool on)
+{
+    if (on == isFullScreen())
+        return;
+    if (on) {
+        maximisedBefore_ = isMaximized();
+        showFullScreen();
+    } else if (maximisedBefore_) {
+        showMaximized();
+    } else {
+        showNormal();
+    }
+}
+
+void LargeDisplay::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F11 && event->modifiers() == Qt::NoModifier)
+        toggleFullScreen();
+    else if (event->key() == Qt::Key_Escape && isFullScreen())
+        setFullScreen(false);
+    else
+        ui::DiscardedOnClose::keyPressEvent(event);
+}
+
+void LargeDisplay::mouseDoubleClickEvent(QMouseEvent*) { toggleFullScreen(); }
+
+void LargeDisplay::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        // The pointer is watched only while the display fills a screen.
+        if (isFullScreen()) {
+            pointerAt_ = QCursor::pos();
+            stillTicks_ = 0;
+            pointerWatch_->start();
+        } else {
+            pointerWatch_->stop();
+            unsetCursor();
+        }
+    }
+    ui::DiscardedOnClose::changeEvent(event);
+}
+
+void LargeDisplay::watchPointer()
+{
+    const QPoint at = QCursor::pos();
+    if (at != pointerAt_) {
+        pointerAt_ = at;
+        stillTicks_ = 0;
+        unsetCursor();
+    } else if (++stillTicks_ == pointerStillMs / pointerWatchMs) {
+        setCursor(Qt::BlankCursor);
+    }
 }
 
 void LargeDisplay::setBackColour(const QColor& colour)

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ui/composition.h"
 #include "ui/lazy_window.h"
 
+class QKeyEvent;
 class QLabel;
+class QMouseEvent;
+class QTimer;
 
 namespace full {
 
@@ -10,6 +14,11 @@ namespace full {
 // the running cost in 150-point digits. It holds no state of its own: the
 // main window writes its texts and colours. Its close box discards it; the
 // main window's next write creates it again.
+//
+// Made larger (maximised, full screen) its composition grows as one to fill
+// the window, centred. F11 and a double-click toggle full screen, Esc leaves
+// it; over a full-screen display the mouse pointer hides once it has been
+// still for two seconds.
 class LargeDisplay : public ui::DiscardedOnClose {
     Q_OBJECT
 public:
@@ -25,7 +34,27 @@ public:
     // The back colour of the window and its three labels.
     void setBackColour(const QColor& colour);
 
+    // Full screen, or back to the state it had before.
+    void setFullScreen(bool on);
+    void toggleFullScreen() { setFullScreen(!isFullScreen()); }
+
+    // The factor its composition is drawn at (1 as drawn up).
+    double scale() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    void watchPointer();
+
+    ui::Composition* composition_ = nullptr;
+    QTimer* pointerWatch_ = nullptr;
+    QPoint pointerAt_;
+    int stillTicks_ = 0;
+    bool maximisedBefore_ = false;
+
     QLabel* timeLabel_ = nullptr;
     QLabel* targetTimeLabel_ = nullptr;
     QLabel* costLabel_ = nullptr;

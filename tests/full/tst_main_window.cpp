@@ -288,6 +288,92 @@ private slots:
         QVERIFY(!mainWindow.largeDisplay()->isVisible());
     }
 
+    // Made larger, the large display's composition grows as one, centred;
+    // back at its drawn-up size, every label is exactly as drawn up.
+    void theLargeDisplayFillsAWindowMadeLarger()
+    {
+        full::MainWindow mainWindow(windowSetup(home_));
+        mainWindow.show();
+        child<QPushButton>(mainWindow, "g2com")->click();
+        child<QPushButton>(mainWindow, "Command3")->click();
+        child<QPushButton>(mainWindow, "bigcom")->click();
+        full::LargeDisplay* display = mainWindow.largeDisplay();
+        QVERIFY(display && display->isVisible());
+        QLabel* cost = display->costLabel();
+        QLabel* time = display->timeLabel();
+        const QRect costBox = cost->geometry();
+        const QRect timeBox = time->geometry();
+        const QFont costFont = cost->font();
+        cost->setText(QStringLiteral("999,999円"));
+
+        struct Size {
+            QSize area;
+            double factor;
+        };
+        for (const Size& size : {Size{{1920, 1080}, 1080.0 / 583}, Size{{3840, 1200}, 1200.0 / 583},
+                                 Size{{1280, 1024}, 1280.0 / 952}}) {
+            display->resize(size.area);
+            QCOMPARE(display->size(), size.area);
+            const double f = display->scale();
+            QVERIFY2(qAbs(f - size.factor) < 1e-9, qPrintable(QString::number(f)));
+            // The composition, drawn up at 952 x 583, is centred.
+            const QPointF origin((size.area.width() - 952 * f) / 2, (size.area.height() - 583 * f) / 2);
+            for (const auto& [label, box] : {std::pair{cost, costBox}, std::pair{time, timeBox}}) {
+                const QRectF wanted(origin + QPointF(box.topLeft()) * f, QSizeF(box.size()) * f);
+                const QRect got = label->geometry();
+                QVERIFY2(qAbs(got.x() - wanted.x()) <= 1 && qAbs(got.y() - wanted.y()) <= 1
+                             && qAbs(got.width() - wanted.width()) <= 2 && qAbs(got.height() - wanted.height()) <= 2,
+                         qPrintable(QStringLiteral("%1 x%2").arg(label->objectName()).arg(f)));
+            }
+            QCOMPARE(cost->font().pixelSize(), qRound(costFont.pixelSize() * f));
+            // The cap still fits its label, drawn larger.
+            auto* fitting = qobject_cast<ui::FittingLabel*>(cost);
+            QVERIFY(!fitting->drawn().cut);
+            QVERIFY(fitting->drawn().font.pixelSize() >= int(170 * f));
+        }
+
+        display->resize(952, 583);
+        QCOMPARE(display->scale(), 1.0);
+        QCOMPARE(cost->geometry(), costBox);
+        QCOMPARE(time->geometry(), timeBox);
+        QCOMPARE(cost->font(), costFont);
+    }
+
+    void theLargeDisplayGoesFullScreen()
+    {
+        full::MainWindow mainWindow(windowSetup(home_));
+        mainWindow.show();
+        child<QPushButton>(mainWindow, "g2com")->click();
+        child<QPushButton>(mainWindow, "Command3")->click();
+        child<QPushButton>(mainWindow, "bigcom")->click();
+        full::LargeDisplay* display = mainWindow.largeDisplay();
+        QVERIFY(display && QTest::qWaitForWindowExposed(display));
+
+        QTest::keyClick(display, Qt::Key_F11);
+        QVERIFY(display->isFullScreen());
+        QTest::keyClick(display, Qt::Key_Escape);
+        QVERIFY(!display->isFullScreen());
+        QVERIFY(display->isVisible());
+        QTest::keyClick(display, Qt::Key_Escape); // not full screen: nothing
+        QVERIFY(display->isVisible() && !display->isFullScreen());
+
+        // A double-click anywhere, on a label too, toggles it.
+        QTest::mouseDClick(display->costLabel(), Qt::LeftButton);
+        QVERIFY(display->isFullScreen());
+        // Still, the pointer hides; it comes back when full screen ends.
+        QTRY_COMPARE_WITH_TIMEOUT(display->cursor().shape(), Qt::BlankCursor, 5000);
+        QTest::mouseDClick(display, Qt::LeftButton);
+        QVERIFY(!display->isFullScreen());
+        QCOMPARE(display->cursor().shape(), Qt::ArrowCursor);
+
+        // Maximised before, maximised after.
+        display->showMaximized();
+        QTest::keyClick(display, Qt::Key_F11);
+        QVERIFY(display->isFullScreen());
+        QTest::keyClick(display, Qt::Key_F11);
+        QVERIFY(display->isMaximized());
+    }
+
     void theEditorsTitlesShowAtOnceAndItsCostsAtTheNextStart()
     {
         QVERIFY(home_.files().accessCode.installDefault().ok());
