@@ -8,6 +8,7 @@
 #include "costtable/cost_table_file.h"
 #include "costtable/cost_text.h"
 #include "ui/app.h"
+#include "ui/composition.h"
 #include "ui/controls.h"
 #include "ui/placement.h"
 #include "ui/twips.h"
@@ -89,6 +90,7 @@ CostTableEditor::CostTableEditor(QPoint place, QWidget* mainWindow, costtable::C
 
     connect(ok, &QPushButton::clicked, this, &CostTableEditor::save);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    new ui::Composition(this, ui::Composition::Size::Fixed); // made smaller where the screen is smaller
 
     load();
 }

@@ -7,6 +7,7 @@
 #include "costtable/access_code.h"
 #include "base/secret.h"
 #include "ui/app.h"
+#include "ui/composition.h"
 #include "ui/controls.h"
 #include "ui/placement.h"
 #include "ui/twips.h"
@@ -61,6 +62,7 @@ PasswordDialog::PasswordDialog(QPoint place, QWidget* mainWindow, costtable::Acc
 
     connect(ok, &QPushButton::clicked, this, &PasswordDialog::check);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    new ui::Composition(this, ui::Composition::Size::Fixed); // made smaller where the screen is smaller
 }
 
 void PasswordDialog::showEvent(QShowEvent* event)

@@ -53,7 +53,7 @@ LargeDisplay::LargeDisplay(QWidget* mainWindow)
 
     setBackColour(QApplication::palette().color(QPalette::Button));
 
-    composition_ = new ui::Composition(this);
+    composition_ = new ui::Composition(this, ui::Composition::Size::Follow);
     pointerWatch_ = new QTimer(this);
     pointerWatch_->setInterval(pointerWatchMs);
     connect(pointerWatch_, &QTimer::timeout, this, &LargeDisplay::watchPointer);

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "ui/app.h"
+#include "ui/composition.h"
 #include "ui/controls.h"
 #include "ui/placement.h"
 #include "ui/shape.h"
@@ -78,6 +79,7 @@ MainWindow::MainWindow(shell::SessionSetup setup)
     buildTargetFrame();
     buildButtons();
     setTabOrder(grades);
+    new ui::Composition(this, ui::Composition::Size::Fixed); // made smaller where the screen is smaller
     start({grades, startButton_, resetButton_, attributeButton_, grades[meter::Grade(9)].up});
 }
 

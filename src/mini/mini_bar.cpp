@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "ui/app.h"
+#include "ui/composition.h"
 #include "ui/controls.h"
 #include "ui/placement.h"
 
@@ -81,6 +82,7 @@ MiniBar::MiniBar(shell::SessionSetup setup)
 
     connect(minimiseButton, &QPushButton::clicked, this, &QWidget::showMinimized);
     connect(amountButton, &QPushButton::clicked, this, &MiniBar::showPriceWindow);
+    new ui::Composition(this, ui::Composition::Size::Fixed); // made smaller where the screen is smaller
     start({grades, startButton, resetButton, attributeButton, grades[meter::Grade(1)].down});
 }
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "ui/app.h"
+#include "ui/composition.h"
 #include "ui/controls.h"
 #include "ui/placement.h"
 
@@ -53,6 +54,7 @@ PriceWindow::PriceWindow(QWidget* bar)
                                   Qt::AlignRight, Fill::Transparent);
     ui::label(this, names::yenCaption, {4680, 240, 375, 255}, QStringLiteral("円"), ui::font(pMincho, 9.75),
               Qt::AlignLeft, Fill::Transparent);
+    new ui::Composition(this, ui::Composition::Size::Fixed); // made smaller where the screen is smaller
 }
 
 } // namespace mini

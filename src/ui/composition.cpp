@@ -8,8 +8,11 @@
 
 namespace ui {
 
-Composition::Composition(QWidget* window) : QObject(window), window_(window), drawnUp_(window->size())
+Composition::Composition(QWidget* window, Size size)
+    : QObject(window), window_(window), size_(size), drawnUp_(window->size()), minimum_(window->minimumSize()),
+      maximum_(window->maximumSize())
 {
+    setObjectName(QStringLiteral("composition"));
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (widget->isWindow())
             continue;
@@ -19,26 +22,48 @@ Composition::Composition(QWidget* window) : QObject(window), window_(window), dr
     window->installEventFilter(this);
 }
 
+Composition* Composition::of(const QWidget* window)
+{
+    return window->findChild<Composition*>(QStringLiteral("composition"), Qt::FindDirectChildrenOnly);
+}
+
 double Composition::factorFor(QSize drawnUp, QSize area)
 {
     if (drawnUp.isEmpty() || area.isEmpty())
         return 1.0;
-    // Only larger: a window smaller than drawn up shows its composition as
-    // drawn up from the top-left corner.
-    return std::max(1.0, std::min(double(area.width()) / drawnUp.width(), double(area.height()) / drawnUp.height()));
+    return std::min(double(area.width()) / drawnUp.width(), double(area.height()) / drawnUp.height());
+}
+
+void Composition::fitInto(QSize room)
+{
+    const double f = std::min(1.0, factorFor(drawnUp_, room));
+    if (f == fitted_)
+        return;
+    fitted_ = f;
+    const QSize size(int(std::floor(drawnUp_.width() * f)), int(std::floor(drawnUp_.height() * f)));
+    const auto scaled = [f](QSize limit, QSize drawn) {
+        return QSize(limit.width() == drawn.width() ? int(std::floor(limit.width() * f)) : limit.width(),
+                     limit.height() == drawn.height() ? int(std::floor(limit.height() * f)) : limit.height());
+    };
+    // The limits that were the drawn-up size (a fixed size, or a window
+    // that may only grow) move with it.
+    window_->setMinimumSize(f == 1.0 ? minimum_ : scaled(minimum_, drawnUp_).boundedTo(size));
+    window_->setMaximumSize(f == 1.0 ? maximum_ : scaled(maximum_, drawnUp_).expandedTo(size));
+    window_->resize(size);
+    if (size_ == Size::Fixed)
+        apply(f);
 }
 
 bool Composition::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == window_ && event->type() == QEvent::Resize)
-        apply();
+    if (watched == window_ && event->type() == QEvent::Resize && size_ == Size::Follow)
+        apply(factorFor(drawnUp_, window_->size()));
     return QObject::eventFilter(watched, event);
 }
 
-void Composition::apply()
+void Composition::apply(double f)
 {
-    factor_ = factorFor(drawnUp_, window_->size());
-    const double f = factor_;
+    factor_ = f;
     if (f == 1.0 && !scaled_)
         return; // as drawn up, untouched
     scaled_ = f != 1.0;
@@ -66,7 +91,7 @@ void Composition::apply()
         if (font.pointSizeF() > 0)
             font.setPointSizeF(font.pointSizeF() * f);
         else if (font.pixelSize() > 0)
-            font.setPixelSize(int(std::lround(font.pixelSize() * f)));
+            font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * f))));
         part.widget->setFont(font);
     }
 }

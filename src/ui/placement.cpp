@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 
+#include "ui/composition.h"
 #include "ui/twips.h"
 
 namespace ui {
@@ -60,6 +61,22 @@ QRect placeFrame(const QRect& wanted, const QRect& available, const std::optiona
             best = candidate;
     }
     return best.value_or(fitted);
+}
+
+QRect roomBeside(const QRect& available, const QRect& onTop)
+{
+    const QRect covered = available.intersected(onTop);
+    if (covered.isEmpty())
+        return available;
+    const std::array<QRect, 4> rooms{{
+        QRect(QPoint(available.left(), covered.bottom() + 1), available.bottomRight()),
+        QRect(available.topLeft(), QPoint(available.right(), covered.top() - 1)),
+        QRect(QPoint(covered.right() + 1, available.top()), available.bottomRight()),
+        QRect(available.topLeft(), QPoint(covered.left() - 1, available.bottom())),
+    }};
+    const auto area = [](const QRect& room) { return room.isValid() ? qint64(room.width()) * room.height() : 0; };
+    return *std::max_element(rooms.begin(), rooms.end(),
+                             [&area](const QRect& a, const QRect& b) { return area(a) < area(b); });
 }
 
 namespace {
@@ -161,12 +178,21 @@ private:
         QScreen* s = screen();
         if (!s)
             return;
+        // A main window that stays on top of every window (the mini bar)
+        // would hide what it opens: that goes beside it.
+        QRect area = s->availableGeometry();
+        std::optional<QRect> avoid;
+        const bool mainShown = main_ && main_ != window_ && main_->isVisible();
+        if (mainShown && (main_->windowFlags() & Qt::WindowStaysOnTopHint))
+            area = roomBeside(area, main_->frameGeometry());
+        else if (overlap_ == Overlap::AvoidMainWindow && mainShown)
+            avoid = main_->frameGeometry();
+        // What does not fit the screen is made smaller as a whole.
+        if (Composition* composition = Composition::of(window_))
+            composition->fitInto(area.size().shrunkBy(margins));
         const QRect client(wantedClient_, window_->size());
         const QRect wanted = client.marginsAdded(margins);
-        std::optional<QRect> avoid;
-        if (overlap_ == Overlap::AvoidMainWindow && main_ && main_ != window_ && main_->isVisible())
-            avoid = main_->frameGeometry();
-        const QRect frame = placeFrame(wanted, s->availableGeometry(), avoid);
+        const QRect frame = placeFrame(wanted, area, avoid);
         const QPoint topLeft = frame.topLeft() + QPoint(margins.left(), margins.top());
         if (topLeft == window_->geometry().topLeft())
             return;

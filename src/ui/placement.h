@@ -17,11 +17,17 @@ namespace ui {
 QRect fitFrame(const QRect& frame, const QRect& available);
 QRect placeFrame(const QRect& wanted, const QRect& available, const std::optional<QRect>& avoid = std::nullopt);
 
+// The largest part of the available area that a window staying on top
+// (onTop, its frame) leaves uncovered: below, above, right or left of it.
+QRect roomBeside(const QRect& available, const QRect& onTop);
+
 enum class Overlap { Allowed, AvoidMainWindow };
 
 // Keeps a top-level window whole on the screen its main window is on (the
 // main window itself, on the primary screen): from its first show, and again
-// once the window manager's frame is known. twipsTopLeft is its client area's
+// once the window manager's frame is known. A window with a composition
+// (ui::Composition) that is larger than the screen is made smaller as a
+// whole to fit; a window whose main window stays on top goes beside it. twipsTopLeft is its client area's
 // place on that screen, in twips; without it, the place it was given when
 // shown (a notice centred on its window). Where the window was not moved, it
 // keeps its place; the user may move it afterwards as they like.

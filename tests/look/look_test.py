@@ -40,6 +40,10 @@ DESKTOPS = [
     ("3840x2160", "2", ["light"]),
     ("1024x768", "1", ["light", "gtk-dark"]),
     ("1280x720", "1", ["light"]),
+    # Screens smaller than a window at its scale: it is made smaller as a
+    # whole, the editor opens beside the mini bar.
+    ("1024x768", "1.25", ["light"]),
+    ("1920x1080", "2", ["light"]),
 ]
 
 # (script, cost table fixture)

@@ -10,6 +10,7 @@
 #include <QToolTip>
 
 #include "ui/app.h"
+#include "ui/composition.h"
 #include "ui/controls.h"
 #include "ui/placement.h"
 #include "ui/widgets.h"
@@ -69,6 +70,64 @@ private slots:
             ui::placeFrame(wanted, available, avoid.isNull() ? std::nullopt : std::optional<QRect>(avoid));
         QCOMPARE(frame.topLeft(), placed);
         QCOMPARE(frame.size(), wanted.size());
+    }
+
+    // What a window staying on top leaves to the windows it opens.
+    void roomBesideAWindowOnTop_data()
+    {
+        QTest::addColumn<QRect>("onTop");
+        QTest::addColumn<QRect>("room");
+        const QRect screen(0, 0, 1280, 720);
+        QTest::newRow("a bar across the top") << QRect(0, 0, 1280, 60) << QRect(0, 60, 1280, 660);
+        QTest::newRow("a bar wider than the screen") << QRect(-20, 10, 1400, 50) << QRect(0, 60, 1280, 660);
+        QTest::newRow("a bar across the bottom") << QRect(0, 660, 1280, 60) << QRect(0, 0, 1280, 660);
+        QTest::newRow("a window at the left") << QRect(0, 100, 300, 400) << QRect(300, 0, 980, 720);
+        QTest::newRow("elsewhere") << QRect(2000, 0, 300, 40) << screen;
+    }
+    void roomBesideAWindowOnTop()
+    {
+        QFETCH(QRect, onTop);
+        QFETCH(QRect, room);
+        QCOMPARE(ui::roomBeside(QRect(0, 0, 1280, 720), onTop), room);
+    }
+
+    // A window larger than its room is made smaller as a whole: its boxes
+    // and fonts by one factor; with room again, exactly as drawn up.
+    void aCompositionFitsItsRoom()
+    {
+        QWidget window;
+        window.setFixedSize(400, 300);
+        auto* caption = ui::label(&window, QStringLiteral("caption"), {1500, 1500, 3000, 450}, QStringLiteral("会議"),
+                                  ui::font(ui::face::pGothic, 12));
+        auto* frame = ui::frame(&window, QStringLiteral("frame"), {600, 2400, 4500, 1500}, QStringLiteral("枠"),
+                                ui::font(ui::face::pGothic, 9));
+        auto* inner = ui::label(frame, QStringLiteral("inner"), {300, 300, 1500, 450}, QStringLiteral("中"),
+                                ui::font(ui::face::pGothic, 9));
+        const QRect captionBox = caption->geometry();
+        const QRect innerBox = inner->geometry();
+        const int captionPixels = caption->font().pixelSize();
+        auto* composition = new ui::Composition(&window, ui::Composition::Size::Fixed);
+        QCOMPARE(ui::Composition::of(&window), composition);
+
+        composition->fitInto(QSize(1000, 150)); // half as high
+        QCOMPARE(composition->factor(), 0.5);
+        QCOMPARE(window.size(), QSize(200, 150));
+        QCOMPARE(window.minimumSize(), window.maximumSize()); // still a fixed size
+        QCOMPARE(caption->geometry(), QRect(50, 50, 100, 15));
+        QCOMPARE(inner->geometry(), QRect(10, 10, 50, 15)); // in its frame, which moved itself
+        QCOMPARE(caption->font().pixelSize(), qRound(captionPixels * 0.5));
+
+        // Resizing a fixed composition by hand moves nothing.
+        window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        window.resize(380, 290);
+        QCOMPARE(caption->geometry(), QRect(50, 50, 100, 15));
+
+        composition->fitInto(QSize(4000, 3000));
+        QCOMPARE(composition->factor(), 1.0);
+        QCOMPARE(window.size(), QSize(400, 300));
+        QCOMPARE(caption->geometry(), captionBox);
+        QCOMPARE(inner->geometry(), innerBox);
+        QCOMPARE(caption->font().pixelSize(), captionPixels);
     }
 
     void theColoursAreFusionsLightOnes()
