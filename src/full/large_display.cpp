@@ -2,13 +2,16 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QTimer>
 
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/placement.h"
+#include "ui/twips.h"
 
 namespace full {
 
@@ -35,6 +38,7 @@ LargeDisplay::LargeDisplay(QWidget* mainWindow)
                                         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                                         | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
+    mainWindow_ = mainWindow;
     setObjectName(name);
     setWindowTitle(QStringLiteral("ミルトア　大画面表示"));
     ui::placeWindow(this, {2160, 1650, 14280, 8745}, mainWindow);
@@ -57,6 +61,42 @@ LargeDisplay::LargeDisplay(QWidget* mainWindow)
     pointerWatch_ = new QTimer(this);
     pointerWatch_->setInterval(pointerWatchMs);
     connect(pointerWatch_, &QTimer::timeout, this, &LargeDisplay::watchPointer);
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen* gone) {
+        if (gone == room_ && isVisible())
+            QTimer::singleShot(0, this, &LargeDisplay::comeBack); // once Qt has moved its windows
+    });
+}
+
+void LargeDisplay::openForTheRoom()
+{
+    QScreen* home = mainWindow_ ? mainWindow_->screen() : QGuiApplication::primaryScreen();
+    room_ = nullptr;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen != home) {
+            room_ = screen;
+            break;
+        }
+    }
+    if (!room_)
+        return;
+    move(room_->geometry().center() - QPoint(width() / 2, height() / 2));
+    maximisedBefore_ = false;
+    setWindowState(Qt::WindowFullScreen);
+}
+
+void LargeDisplay::comeBack()
+{
+    room_ = nullptr;
+    setWindowState(Qt::WindowNoState);
+    QScreen* home = mainWindow_ ? mainWindow_->screen() : QGuiApplication::primaryScreen();
+    if (!home)
+        return;
+    resize(composition_->drawnUp());
+    // Where it was drawn up to go on that screen, moved the least to be whole.
+    const QRect available = home->availableGeometry();
+    const QRect wanted(home->geometry().topLeft() + QPoint(ui::px(2160), ui::px(1650)), size());
+    move(ui::fitFrame(wanted, available).topLeft());
+    show();
 }
 
 double LargeDisplay::scale() const { return composition_->factor(); }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QPointer>
+
 #include "ui/composition.h"
 #include "ui/lazy_window.h"
 
 class QKeyEvent;
 class QLabel;
 class QMouseEvent;
+class QScreen;
 class QTimer;
 
 namespace full {
@@ -34,6 +37,11 @@ public:
     // The back colour of the window and its three labels.
     void setBackColour(const QColor& colour);
 
+    // Where the room sees it: when there is more than one screen, full
+    // screen on one that does not hold the main window; with one screen,
+    // where it was drawn up to go. Before it is shown.
+    void openForTheRoom();
+
     // Full screen, or back to the state it had before.
     void setFullScreen(bool on);
     void toggleFullScreen() { setFullScreen(!isFullScreen()); }
@@ -48,6 +56,12 @@ protected:
 
 private:
     void watchPointer();
+    // Its screen went away (the projector unplugged): back, windowed and
+    // whole, on the main window's screen.
+    void comeBack();
+
+    QPointer<QWidget> mainWindow_;
+    QPointer<QScreen> room_;
 
     ui::Composition* composition_ = nullptr;
     QTimer* pointerWatch_ = nullptr;

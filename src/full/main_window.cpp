@@ -217,8 +217,11 @@ void MainWindow::setTabOrder(const meter::PerGrade<shell::GradeControls>& rows)
 
 void MainWindow::showLargeDisplay()
 {
-    // Brought up with what the main window shows now; its colours and the
-    // target label's visibility stay as they are.
+    // Opened anew, it goes where the room sees it. Brought up with what the
+    // main window shows now; its colours and the target label's visibility
+    // stay as they are.
+    if (!largeDisplay_.exists() || !largeDisplay_.ifExists()->isVisible())
+        largeDisplay_.get().openForTheRoom();
     LargeDisplay& display = largeDisplay_.show();
     display.costLabel()->setText(costLabel_->text());
     display.timeLabel()->setText(timeLabel_->text());

@@ -107,6 +107,9 @@ protected:
     {
         if (watched == window_ && event->type() == QEvent::Show && !placed_) {
             placed_ = true;
+            // Shown maximised or full screen, it is where it was put.
+            if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+                return false;
             // A window without a place of its own (a dialog) is given one by
             // Qt after this event, centred on its parent: it is taken then.
             if (twips_) {

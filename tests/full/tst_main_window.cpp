@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 #include "base/locations.h"
 #include "costtable/access_code.h"
@@ -337,6 +338,40 @@ private slots:
         QCOMPARE(cost->geometry(), costBox);
         QCOMPARE(time->geometry(), timeBox);
         QCOMPARE(cost->font(), costFont);
+    }
+
+    // With a second screen (a projector), the large display opens full
+    // screen on it; with one, where it was drawn up to go, as a window.
+    // (Run once on one screen, once on two: full_main_window_two_screens.)
+    void theLargeDisplayOpensForTheRoom()
+    {
+        full::MainWindow mainWindow(windowSetup(home_));
+        mainWindow.show();
+        child<QPushButton>(mainWindow, "g2com")->click();
+        child<QPushButton>(mainWindow, "Command3")->click();
+        child<QPushButton>(mainWindow, "bigcom")->click();
+        full::LargeDisplay* display = mainWindow.largeDisplay();
+        QVERIFY(display && display->isVisible());
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        if (screens.size() == 1) {
+            QVERIFY(!display->isFullScreen());
+            QCOMPARE(display->geometry(), QRect(144, 110, 952, 583));
+            return;
+        }
+        QVERIFY(display->isFullScreen());
+        QVERIFY(display->screen() != mainWindow.screen());
+        QCOMPARE(display->screen(), screens.at(1));
+        QVERIFY(screens.at(1)->geometry().contains(display->geometry()));
+
+        // Closed and opened again: there again.
+        QVERIFY(display->close());
+        child<QPushButton>(mainWindow, "bigcom")->click();
+        QVERIFY(mainWindow.largeDisplay()->isFullScreen());
+        QCOMPARE(mainWindow.largeDisplay()->screen(), screens.at(1));
+        // Shown already, the button only brings it up as it is.
+        mainWindow.largeDisplay()->setFullScreen(false);
+        child<QPushButton>(mainWindow, "bigcom")->click();
+        QVERIFY(!mainWindow.largeDisplay()->isFullScreen());
     }
 
     void theLargeDisplayGoesFullScreen()
