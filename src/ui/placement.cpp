@@ -186,10 +186,13 @@ private:
         QRect area = s->availableGeometry();
         std::optional<QRect> avoid;
         const bool mainShown = main_ && main_ != window_ && main_->isVisible();
-        if (mainShown && (main_->windowFlags() & Qt::WindowStaysOnTopHint))
-            area = roomBeside(area, main_->frameGeometry());
-        else if (overlap_ == Overlap::AvoidMainWindow && mainShown)
+        if (mainShown && (main_->windowFlags() & Qt::WindowStaysOnTopHint)) {
+            const QRect asDrawnUp = QRect(wantedClient_, window_->size()).marginsAdded(margins);
+            if (asDrawnUp.intersects(main_->frameGeometry()) || !area.contains(asDrawnUp))
+                area = roomBeside(area, main_->frameGeometry());
+        } else if (overlap_ == Overlap::AvoidMainWindow && mainShown) {
             avoid = main_->frameGeometry();
+        }
         // What does not fit the screen is made smaller as a whole.
         if (Composition* composition = Composition::of(window_))
             composition->fitInto(area.size().shrunkBy(margins));
