@@ -37,9 +37,9 @@ QRect fitFrame(const QRect& frame, const QRect& available)
             frame.size()};
 }
 
-QRect placeFrame(const QRect& wanted, const QRect& available, const std::optional<QRect>& avoid)
+QRect placeFrame(const QRect& wanted, const QRect& available, const std::optional<QRect>& avoid, bool avoidAlways)
 {
-    if (available.contains(wanted))
+    if (available.contains(wanted) && !(avoidAlways && avoid && wanted.intersects(*avoid)))
         return wanted;
     const QRect fitted = fitFrame(wanted, available);
     if (!avoid || !fitted.intersects(*avoid))
@@ -198,7 +198,10 @@ private:
             composition->fitInto(area.size().shrunkBy(margins));
         const QRect client(wantedClient_, window_->size());
         const QRect wanted = client.marginsAdded(margins);
-        const QRect frame = placeFrame(wanted, area, avoid);
+        // No window manager frames the windows (none runs): nothing would
+        // let the user move this one off the main window's controls.
+        const bool unmanaged = margins.isNull() && mainShown && frameMargins(main_).isNull();
+        const QRect frame = placeFrame(wanted, area, avoid, unmanaged);
         const QPoint topLeft = frame.topLeft() + QPoint(margins.left(), margins.top());
         if (topLeft == window_->geometry().topLeft())
             return;

@@ -15,7 +15,10 @@ namespace ui {
 // the area's top-left corner (each way on its own). A frame so moved keeps
 // off the avoided one (the program's main window) where some place can.
 QRect fitFrame(const QRect& frame, const QRect& available);
-QRect placeFrame(const QRect& wanted, const QRect& available, const std::optional<QRect>& avoid = std::nullopt);
+// With avoidAlways, a frame that fits where it was to go keeps off the
+// avoided one too (where nothing lets the user move a window away).
+QRect placeFrame(const QRect& wanted, const QRect& available, const std::optional<QRect>& avoid = std::nullopt,
+                 bool avoidAlways = false);
 
 // The largest part of the available area that a window staying on top
 // (onTop, its frame) leaves uncovered: below, above, right or left of it.

@@ -37,27 +37,33 @@ private slots:
         QTest::addColumn<QRect>("available");
         QTest::addColumn<QRect>("wanted");
         QTest::addColumn<QRect>("avoid"); // null: nothing to avoid
+        QTest::addColumn<bool>("avoidAlways");
         QTest::addColumn<QPoint>("placed");
 
         const QRect screen(0, 0, 1024, 768);
-        QTest::newRow("fits: kept") << screen << QRect(98, 309, 654, 455) << QRect() << QPoint(98, 309);
+        QTest::newRow("fits: kept") << screen << QRect(98, 309, 654, 455) << QRect() << false << QPoint(98, 309);
         QTest::newRow("below the bottom: moved up the least")
-            << screen << QRect(98, 309, 654, 474) << QRect() << QPoint(98, 294);
+            << screen << QRect(98, 309, 654, 474) << QRect() << false << QPoint(98, 294);
         QTest::newRow("past the right edge: moved left the least")
-            << screen << QRect(143, 90, 954, 608) << QRect() << QPoint(70, 90);
+            << screen << QRect(143, 90, 954, 608) << QRect() << false << QPoint(70, 90);
         QTest::newRow("above and left of the area: moved in")
-            << QRect(10, 30, 1014, 738) << QRect(0, 0, 300, 200) << QRect() << QPoint(10, 30);
+            << QRect(10, 30, 1014, 738) << QRect(0, 0, 300, 200) << QRect() << false << QPoint(10, 30);
         QTest::newRow("wider than the area: at its left edge")
-            << screen << QRect(100, 100, 2000, 500) << QRect() << QPoint(0, 100);
+            << screen << QRect(100, 100, 2000, 500) << QRect() << false << QPoint(0, 100);
         QTest::newRow("larger than the area: at its top-left corner")
-            << QRect(0, 24, 1280, 696) << QRect(100, 100, 2000, 900) << QRect() << QPoint(0, 24);
+            << QRect(0, 24, 1280, 696) << QRect(100, 100, 2000, 900) << QRect() << false << QPoint(0, 24);
         // The price window on a narrow screen: below the bar, not over its buttons.
         QTest::newRow("moved onto the main window: beside it instead")
-            << screen << QRect(941, 2, 333, 58) << QRect(3, 2, 922, 76) << QPoint(691, 78);
+            << screen << QRect(941, 2, 333, 58) << QRect(3, 2, 922, 76) << false << QPoint(691, 78);
         QTest::newRow("moved, and no place beside the main window: the nearest")
-            << screen << QRect(143, 90, 954, 608) << QRect(97, 160, 654, 608) << QPoint(70, 90);
+            << screen << QRect(143, 90, 954, 608) << QRect(97, 160, 654, 608) << false << QPoint(70, 90);
         QTest::newRow("kept where it fits, over the main window or not")
-            << screen << QRect(143, 90, 374, 626) << QRect(97, 140, 654, 474) << QPoint(143, 90);
+            << screen << QRect(143, 90, 374, 626) << QRect(97, 140, 654, 474) << false << QPoint(143, 90);
+        // No window manager: the large display, which nobody could move,
+        // beside the main window rather than over its buttons.
+        QTest::newRow("fits over the main window, unmanaged: beside it")
+            << QRect(0, 0, 1920, 1080) << QRect(144, 110, 952, 583) << QRect(98, 329, 652, 449) << true
+            << QPoint(750, 110);
     }
 
     void framesArePlacedOnTheScreen()
@@ -65,9 +71,10 @@ private slots:
         QFETCH(QRect, available);
         QFETCH(QRect, wanted);
         QFETCH(QRect, avoid);
+        QFETCH(bool, avoidAlways);
         QFETCH(QPoint, placed);
-        const QRect frame =
-            ui::placeFrame(wanted, available, avoid.isNull() ? std::nullopt : std::optional<QRect>(avoid));
+        const QRect frame = ui::placeFrame(wanted, available,
+                                           avoid.isNull() ? std::nullopt : std::optional<QRect>(avoid), avoidAlways);
         QCOMPARE(frame.topLeft(), placed);
         QCOMPARE(frame.size(), wanted.size());
     }
