@@ -1,5 +1,8 @@
 #include "base/settings.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
 
 #include "base/file_access.h"
@@ -12,6 +15,24 @@ namespace {
 constexpr qint64 maxSettingsBytes = 64 * 1024;
 
 } // namespace
+
+std::optional<QByteArray> iniValue(const QByteArray& ini, const QByteArray& key)
+{
+    bool general = true; // keys before any section belong to [General]
+    for (QByteArray line : ini.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[')) {
+            general = line == "[General]";
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (general && equals >= 0 && line.left(equals).trimmed() == key)
+            return line.mid(equals + 1).trimmed();
+    }
+    return std::nullopt;
+}
 
 std::optional<bool> iniSwitch(const QByteArray& ini, const QByteArray& key)
 {
@@ -42,6 +63,12 @@ Settings Settings::read(const Locations& places)
     for (const QString& folder : places.officeFolders)
         files << folder + QStringLiteral("/miltoa.conf");
     Settings settings;
+    if (const Result<FileBytes> own = readRegularFile(places.settings(), maxSettingsBytes); own.ok()) {
+        settings.largeDisplayScreen =
+            QString::fromUtf8(iniValue(own.value().bytes, "largeDisplayScreen").value_or(QByteArray()));
+        settings.largeDisplayMode =
+            QString::fromUtf8(iniValue(own.value().bytes, "largeDisplayMode").value_or(QByteArray()));
+    }
     for (const QString& path : files) {
         const Result<FileBytes> file = readRegularFile(path, maxSettingsBytes);
         if (!file.ok())
@@ -52,6 +79,70 @@ Settings Settings::read(const Locations& places)
         }
     }
     return settings;
+}
+
+Result<void> writeUserSettings(const QString& path, const QList<std::pair<QByteArray, QByteArray>>& values)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    QByteArray old;
+    const Result<FileBytes> read = readRegularFile(path, maxSettingsBytes);
+    if (read.ok()) {
+        if (const Result<void> own = checkOwnFile(path, read.value().owner); !own.ok())
+            return own.problem();
+        if (read.value().truncated)
+            return Problem{ErrorKind::CannotWrite, std::nullopt,
+                           QStringLiteral("「%1」は設定ファイルとしては大きすぎます。").arg(shown)};
+        old = read.value().bytes;
+    } else if (read.problem().kind != ErrorKind::Missing) {
+        return Problem{ErrorKind::CannotWrite, std::nullopt,
+                       QStringLiteral("「%1」を読み込めません。%2").arg(shown, read.problem().message)};
+    }
+
+    // Each key replaced where [General] has it, or else put before the
+    // first section; every other line stays byte for byte.
+    QList<QByteArray> lines = old.isEmpty() ? QList<QByteArray>() : old.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the file's last line end
+    const bool crlf = !lines.isEmpty() && lines.first().endsWith('\r');
+    QList<std::pair<QByteArray, QByteArray>> missing;
+    for (const auto& [key, value] : values) {
+        bool general = true;
+        bool found = false;
+        for (QByteArray& line : lines) {
+            const QByteArray bare = line.trimmed();
+            if (bare.startsWith('[')) {
+                general = bare == "[General]";
+                continue;
+            }
+            const qsizetype equals = bare.indexOf('=');
+            if (general && !bare.startsWith(';') && !bare.startsWith('#') && equals >= 0
+                && bare.left(equals).trimmed() == key) {
+                line = key + '=' + value + (line.endsWith('\r') ? "\r" : "");
+                found = true;
+            }
+        }
+        if (!found)
+            missing.append({key, value});
+    }
+    qsizetype at = 0;
+    while (at < lines.size() && !lines.at(at).trimmed().startsWith('['))
+        ++at;
+    for (const auto& [key, value] : missing)
+        lines.insert(at++, key + '=' + value + (crlf ? "\r" : ""));
+    const QByteArray bytes = lines.join('\n') + '\n';
+
+    if (const Result<void> folder = makeFolders(QFileInfo(path).path()); !folder.ok())
+        return folder.problem();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return Problem{ErrorKind::CannotWrite, std::nullopt,
+                       QStringLiteral("「%1」に書き込めません（%2）。").arg(shown, file.errorString())};
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return Problem{ErrorKind::CannotWrite, std::nullopt,
+                       QStringLiteral("「%1」に書き込めません（%2）。").arg(shown, file.errorString())};
+    return {};
 }
 
 } // namespace base

@@ -67,11 +67,34 @@ LargeDisplay::LargeDisplay(QWidget* mainWindow)
     });
 }
 
-void LargeDisplay::openForTheRoom()
+namespace {
+
+// How a place's mode is written in the settings.
+const QString windowMode = QStringLiteral("window");
+const QString maximisedMode = QStringLiteral("maximised");
+const QString fullScreenMode = QStringLiteral("full-screen");
+
+} // namespace
+
+void LargeDisplay::openForTheRoom(const shell::DisplayPlace& last)
 {
     QScreen* home = mainWindow_ ? mainWindow_->screen() : QGuiApplication::primaryScreen();
     room_ = nullptr;
-    for (QScreen* screen : QGuiApplication::screens()) {
+    maximisedBefore_ = false;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* lastScreen = nullptr;
+    for (QScreen* screen : screens)
+        if (!last.mode.isEmpty() && screen->name() == last.screen)
+            lastScreen = screen;
+    if (lastScreen && (last.mode == fullScreenMode || last.mode == maximisedMode)) {
+        room_ = lastScreen;
+        move(room_->geometry().topLeft() + QPoint(ui::px(2160), ui::px(1650)));
+        setWindowState(last.mode == fullScreenMode ? Qt::WindowFullScreen : Qt::WindowMaximized);
+        return;
+    }
+    if (lastScreen && last.mode == windowMode)
+        return; // as a window, where it was drawn up to go
+    for (QScreen* screen : screens) {
         if (screen != home) {
             room_ = screen;
             break;
@@ -80,8 +103,21 @@ void LargeDisplay::openForTheRoom()
     if (!room_)
         return;
     move(room_->geometry().center() - QPoint(width() / 2, height() / 2));
-    maximisedBefore_ = false;
     setWindowState(Qt::WindowFullScreen);
+}
+
+shell::DisplayPlace LargeDisplay::place() const
+{
+    return {screen() ? screen()->name() : QString(),
+            isFullScreen() ? fullScreenMode : isMaximized() ? maximisedMode : windowMode};
+}
+
+void LargeDisplay::hideEvent(QHideEvent* event)
+{
+    // Put away by the program or the user, not minimised.
+    if (!event->spontaneous())
+        emit leaving(place());
+    ui::DiscardedOnClose::hideEvent(event);
 }
 
 void LargeDisplay::comeBack()

@@ -2,9 +2,11 @@
 
 #include <QPointer>
 
+#include "shell/session.h"
 #include "ui/composition.h"
 #include "ui/lazy_window.h"
 
+class QHideEvent;
 class QKeyEvent;
 class QLabel;
 class QMouseEvent;
@@ -37,10 +39,13 @@ public:
     // The back colour of the window and its three labels.
     void setBackColour(const QColor& colour);
 
-    // Where the room sees it: when there is more than one screen, full
-    // screen on one that does not hold the main window; with one screen,
-    // where it was drawn up to go. Before it is shown.
-    void openForTheRoom();
+    // Where the room sees it, before it is shown: maximised or full screen
+    // on the screen where the user last had it so, when that screen is
+    // there; else, when there is more than one screen, full screen on one
+    // that does not hold the main window; else where it was drawn up to go.
+    void openForTheRoom(const shell::DisplayPlace& last);
+    // Where it is now, to be remembered.
+    shell::DisplayPlace place() const;
 
     // Full screen, or back to the state it had before.
     void setFullScreen(bool on);
@@ -49,7 +54,12 @@ public:
     // The factor its composition is drawn at (1 as drawn up).
     double scale() const;
 
+signals:
+    // It is put away (its close box, the program's end): where it was.
+    void leaving(const shell::DisplayPlace& place);
+
 protected:
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;

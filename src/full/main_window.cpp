@@ -215,13 +215,22 @@ void MainWindow::setTabOrder(const meter::PerGrade<shell::GradeControls>& rows)
     ui::setTabChain(chain);
 }
 
+std::unique_ptr<LargeDisplay> MainWindow::makeLargeDisplay()
+{
+    auto display = std::make_unique<LargeDisplay>(this);
+    // Where the user had it is where it opens next time.
+    connect(display.get(), &LargeDisplay::leaving, this,
+            [this](const shell::DisplayPlace& place) { session().rememberLargeDisplayPlace(place); });
+    return display;
+}
+
 void MainWindow::showLargeDisplay()
 {
     // Opened anew, it goes where the room sees it. Brought up with what the
     // main window shows now; its colours and the target label's visibility
     // stay as they are.
     if (!largeDisplay_.exists() || !largeDisplay_.ifExists()->isVisible())
-        largeDisplay_.get().openForTheRoom();
+        largeDisplay_.get().openForTheRoom(session().largeDisplayPlace());
     LargeDisplay& display = largeDisplay_.show();
     display.costLabel()->setText(costLabel_->text());
     display.timeLabel()->setText(timeLabel_->text());

@@ -35,6 +35,7 @@ private:
     void buildButtons();
     void setTabOrder(const meter::PerGrade<shell::GradeControls>& grades);
     void showLargeDisplay();
+    std::unique_ptr<LargeDisplay> makeLargeDisplay();
 
     // meter::MeterView
     void showCost(std::u16string_view text) override;
@@ -48,7 +49,7 @@ private:
     void showAlertColour(meter::AlertColour colour) override;
     void selectAlertOff() override;
 
-    ui::LazyWindow<LargeDisplay> largeDisplay_{[this] { return std::make_unique<LargeDisplay>(this); }};
+    ui::LazyWindow<LargeDisplay> largeDisplay_{[this] { return makeLargeDisplay(); }};
 
     ui::Shape* costPanel_ = nullptr;
     QLabel* statusLine1_ = nullptr;

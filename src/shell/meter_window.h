@@ -48,6 +48,7 @@ public:
     ~MeterWindow() override;
 
     const Session& session() const { return *session_; }
+    Session& session() { return *session_; }
     const meter::Meter& meter() const { return session_->meter(); }
     bool timerRunning() const { return session_->timerRunning(); }
     // One expiry of the timer: the meter's tick.

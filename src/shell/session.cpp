@@ -120,4 +120,21 @@ void Session::runTimer(bool running)
         timer_->stop();
 }
 
+DisplayPlace Session::largeDisplayPlace() const
+{
+    return {setup_.settings.largeDisplayScreen, setup_.settings.largeDisplayMode};
+}
+
+void Session::rememberLargeDisplayPlace(const DisplayPlace& place)
+{
+    if (setup_.settingsFile.isEmpty() || place == largeDisplayPlace())
+        return;
+    setup_.settings.largeDisplayScreen = place.screen;
+    setup_.settings.largeDisplayMode = place.mode;
+    const base::Result<void> kept = base::writeUserSettings(
+        setup_.settingsFile, {{"largeDisplayScreen", place.screen.toUtf8()}, {"largeDisplayMode", place.mode.toUtf8()}});
+    if (!kept.ok())
+        qWarning("miltoa: the large display's place is not kept: %s", qUtf8Printable(kept.problem().message));
+}
+
 } // namespace shell

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/settings.h"
 #include "costtable/files.h"
 #include "meter/meter.h"
 #include "record/record_file.h"
@@ -29,6 +30,18 @@ struct SessionSetup {
     std::optional<record::RecordFile> record; // nothing: no meeting is recorded
     Clock clock; // nothing: the system's clock
     TimerMode timerMode = TimerMode::Real;
+    // The user's settings file, where the large display's place is kept
+    // (empty: it is not kept), and what it said at start-up.
+    QString settingsFile = {};
+    base::Settings settings = {};
+};
+
+// Where the large display was shown: the screen's name and "window",
+// "maximised" or "full-screen".
+struct DisplayPlace {
+    QString screen;
+    QString mode;
+    bool operator==(const DisplayPlace&) const = default;
 };
 
 // One meter and everything that goes with it, owned by no widget: the meter
@@ -68,6 +81,12 @@ public:
     // The program ends: the meeting under way goes into the record, the
     // timer stops and the screen may sleep again. Only the first call counts.
     void end();
+
+    // Where the user last had the large display, kept in their settings
+    // from one meeting to the next; a place that cannot be kept is only
+    // forgotten.
+    DisplayPlace largeDisplayPlace() const;
+    void rememberLargeDisplayPlace(const DisplayPlace& place);
 
 signals:
     // The cost table was read at start-up: its titles go on the labels.

@@ -15,7 +15,8 @@ Environment Environment::of(const QProcessEnvironment& environment)
 
 SessionSetup sessionSetup(const Environment& environment, TimerMode timerMode, Clock clock)
 {
-    SessionSetup setup{costtable::Files::at(environment.places), std::nullopt, {}, timerMode};
+    SessionSetup setup{costtable::Files::at(environment.places), std::nullopt, {}, timerMode,
+                       environment.places.settings(), environment.settings};
     if (environment.settings.record)
         setup.record = record::RecordFile(environment.places.record());
     if (clock)

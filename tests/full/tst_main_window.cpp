@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include "base/locations.h"
+#include "base/settings.h"
 #include "costtable/access_code.h"
 #include "costtable/cost_table_file.h"
 #include "full/main_window.h"
@@ -372,6 +373,54 @@ private slots:
         mainWindow.largeDisplay()->setFullScreen(false);
         child<QPushButton>(mainWindow, "bigcom")->click();
         QVERIFY(!mainWindow.largeDisplay()->isFullScreen());
+    }
+
+    // Where the user last had it (its screen, and full screen, maximised or
+    // a window) is kept in their miltoa.conf and used again.
+    void theLargeDisplayOpensWhereItWasLast()
+    {
+        const QString settings = home_.places().settings();
+        QFile::remove(settings);
+        auto setup = [&] {
+            shell::SessionSetup given = windowSetup(home_);
+            given.settingsFile = settings;
+            given.settings = base::Settings::read(home_.places());
+            return given;
+        };
+        const bool twoScreens = QGuiApplication::screens().size() > 1;
+        QScreen* projector = QGuiApplication::screens().last();
+        {
+            full::MainWindow mainWindow(setup());
+            mainWindow.show();
+            child<QPushButton>(mainWindow, "g2com")->click();
+            child<QPushButton>(mainWindow, "Command3")->click();
+            child<QPushButton>(mainWindow, "bigcom")->click();
+            full::LargeDisplay* display = mainWindow.largeDisplay();
+            QCOMPARE(display->isFullScreen(), twoScreens);
+            if (!twoScreens)
+                display->showMaximized();
+            QVERIFY(display->close());
+            const base::Settings kept = base::Settings::read(home_.places());
+            QCOMPARE(kept.largeDisplayScreen, projector->name());
+            QCOMPARE(kept.largeDisplayMode, twoScreens ? QStringLiteral("full-screen") : QStringLiteral("maximised"));
+
+            // Opened again in the same run: the same.
+            child<QPushButton>(mainWindow, "bigcom")->click();
+            display = mainWindow.largeDisplay();
+            QCOMPARE(display->screen(), projector);
+            QVERIFY(twoScreens ? display->isFullScreen() : display->isMaximized());
+            // Left as a window when the program ends.
+            display->showNormal();
+            mainWindow.close();
+        }
+        QCOMPARE(base::Settings::read(home_.places()).largeDisplayMode, QStringLiteral("window"));
+        full::MainWindow mainWindow(setup());
+        mainWindow.show();
+        child<QPushButton>(mainWindow, "g2com")->click();
+        child<QPushButton>(mainWindow, "Command3")->click();
+        child<QPushButton>(mainWindow, "bigcom")->click();
+        QVERIFY(!mainWindow.largeDisplay()->isFullScreen() && !mainWindow.largeDisplay()->isMaximized());
+        QFile::remove(settings);
     }
 
     void theLargeDisplayGoesFullScreen()

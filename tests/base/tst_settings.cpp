@@ -1,0 +1,114 @@
+// miltoa.conf: read from the user's file and the office's, and the user's
+// own keys written back without disturbing anything else in it.
+#include <QtTest>
+
+#include "base/file_access.h"
+#include "base/settings.h"
+#include "tests/support/permissions.h"
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+bool put(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    base::Locations places() const
+    {
+        base::Locations places;
+        places.dataFolder = dir_.filePath(QStringLiteral("data"));
+        places.configFolder = dir_.filePath(QStringLiteral("config/miltoa"));
+        places.officeFolders << dir_.filePath(QStringLiteral("office/miltoa"));
+        return places;
+    }
+
+private slots:
+    void init()
+    {
+        QFile::remove(places().settings());
+        QFile::remove(places().officeFolders.first() + QStringLiteral("/miltoa.conf"));
+    }
+
+    void theUsersFileDecidesThenTheOffices()
+    {
+        QVERIFY(put(places().officeFolders.first() + QStringLiteral("/miltoa.conf"),
+                    "record=false\nlargeDisplayScreen=office\n"));
+        base::Settings read = base::Settings::read(places());
+        QVERIFY(!read.record);
+        QCOMPARE(read.largeDisplayScreen, QString()); // the user's own alone
+
+        QVERIFY(put(places().settings(), "; mine\n[General]\nrecord = yes\nlargeDisplayScreen = HDMI-1\n"
+                                         "largeDisplayMode=full-screen\n[Other]\nlargeDisplayMode=window\n"));
+        read = base::Settings::read(places());
+        QVERIFY(read.record);
+        QCOMPARE(read.largeDisplayScreen, QStringLiteral("HDMI-1"));
+        QCOMPARE(read.largeDisplayMode, QStringLiteral("full-screen"));
+    }
+
+    void writesTheUsersKeys_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // "<none>": no file yet
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("no file yet") << QByteArray("<none>")
+                                     << QByteArray("largeDisplayScreen=DP-2\nlargeDisplayMode=maximised\n");
+        QTest::newRow("keys replaced, the rest kept")
+            << QByteArray("# office PC\nrecord=false\nlargeDisplayMode = window\n\n[Other]\nlargeDisplayScreen=x\n")
+            << QByteArray("# office PC\nrecord=false\nlargeDisplayMode=maximised\n\nlargeDisplayScreen=DP-2\n"
+                          "[Other]\nlargeDisplayScreen=x\n");
+        QTest::newRow("in a [General] section") << QByteArray("[General]\r\nlargeDisplayScreen=HDMI-1\r\n")
+                                                << QByteArray("largeDisplayMode=maximised\r\n[General]\r\n"
+                                                              "largeDisplayScreen=DP-2\r\n");
+        QTest::newRow("no last line end") << QByteArray("record=true")
+                                          << QByteArray("record=true\nlargeDisplayScreen=DP-2\n"
+                                                        "largeDisplayMode=maximised\n");
+    }
+    void writesTheUsersKeys()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const QString path = places().settings();
+        if (before != "<none>")
+            QVERIFY(put(path, before));
+        const base::Result<void> written =
+            base::writeUserSettings(path, {{"largeDisplayScreen", "DP-2"}, {"largeDisplayMode", "maximised"}});
+        QVERIFY2(written.ok(), qPrintable(written.ok() ? QString() : written.problem().message));
+        QCOMPARE(bytesOf(path), after);
+        const base::Settings read = base::Settings::read(places());
+        QCOMPARE(read.largeDisplayScreen, QStringLiteral("DP-2"));
+        QCOMPARE(read.largeDisplayMode, QStringLiteral("maximised"));
+        const auto owner = base::ownerOf(path);
+        QVERIFY(owner && owner->isUser && !owner->othersMayWrite);
+#ifndef Q_OS_WIN
+        QCOMPARE(QFile(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
+    }
+
+    // A settings file that others may change is nobody's to rewrite.
+    void leavesAFileOthersMayWrite()
+    {
+        const QString path = places().settings();
+        QVERIFY(put(path, "record=false\n"));
+        QVERIFY(support::letEveryoneWrite(path));
+        const base::Result<void> written = base::writeUserSettings(path, {{"largeDisplayMode", "window"}});
+        QVERIFY(!written.ok());
+        QCOMPARE(bytesOf(path), QByteArray("record=false\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
