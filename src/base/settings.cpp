@@ -14,47 +14,51 @@ namespace {
 // A settings file is small; anything larger is not one of ours.
 constexpr qint64 maxSettingsBytes = 64 * 1024;
 
+// Calls found(line's index, value) for each line of [General] that sets
+// key (keys before any section belong to [General]), until found says no more.
+template <typename Found>
+void forEachGeneralValue(const QList<QByteArray>& lines, const QByteArray& key, Found found)
+{
+    bool general = true;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[')) {
+            general = line == "[General]";
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (general && equals >= 0 && line.left(equals).trimmed() == key && !found(i, line.mid(equals + 1).trimmed()))
+            return;
+    }
+}
+
 } // namespace
 
 std::optional<QByteArray> iniValue(const QByteArray& ini, const QByteArray& key)
 {
-    bool general = true; // keys before any section belong to [General]
-    for (QByteArray line : ini.split('\n')) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
-            continue;
-        if (line.startsWith('[')) {
-            general = line == "[General]";
-            continue;
-        }
-        const qsizetype equals = line.indexOf('=');
-        if (general && equals >= 0 && line.left(equals).trimmed() == key)
-            return line.mid(equals + 1).trimmed();
-    }
-    return std::nullopt;
+    std::optional<QByteArray> first;
+    forEachGeneralValue(ini.split('\n'), key, [&first](qsizetype, const QByteArray& value) {
+        first = value;
+        return false;
+    });
+    return first;
 }
 
 std::optional<bool> iniSwitch(const QByteArray& ini, const QByteArray& key)
 {
-    bool general = true; // keys before any section belong to [General]
-    for (QByteArray line : ini.split('\n')) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
-            continue;
-        if (line.startsWith('[')) {
-            general = line == "[General]";
-            continue;
-        }
-        const qsizetype equals = line.indexOf('=');
-        if (!general || equals < 0 || line.left(equals).trimmed() != key)
-            continue;
-        const QByteArray value = line.mid(equals + 1).trimmed().toLower();
+    // The first line that sets it to a yes or a no decides.
+    std::optional<bool> decided;
+    forEachGeneralValue(ini.split('\n'), key, [&decided](qsizetype, const QByteArray& given) {
+        const QByteArray value = given.toLower();
         if (value == "false" || value == "0" || value == "no" || value == "off")
-            return false;
-        if (value == "true" || value == "1" || value == "yes" || value == "on")
-            return true;
-    }
-    return std::nullopt;
+            decided = false;
+        else if (value == "true" || value == "1" || value == "yes" || value == "on")
+            decided = true;
+        return !decided;
+    });
+    return decided;
 }
 
 Settings Settings::read(const Locations& places)
@@ -106,21 +110,12 @@ Result<void> writeUserSettings(const QString& path, const QList<std::pair<QByteA
     const bool crlf = !lines.isEmpty() && lines.first().endsWith('\r');
     QList<std::pair<QByteArray, QByteArray>> missing;
     for (const auto& [key, value] : values) {
-        bool general = true;
         bool found = false;
-        for (QByteArray& line : lines) {
-            const QByteArray bare = line.trimmed();
-            if (bare.startsWith('[')) {
-                general = bare == "[General]";
-                continue;
-            }
-            const qsizetype equals = bare.indexOf('=');
-            if (general && !bare.startsWith(';') && !bare.startsWith('#') && equals >= 0
-                && bare.left(equals).trimmed() == key) {
-                line = key + '=' + value + (line.endsWith('\r') ? "\r" : "");
-                found = true;
-            }
-        }
+        forEachGeneralValue(lines, key, [&](qsizetype at, const QByteArray&) {
+            lines[at] = key + '=' + value + (lines.at(at).endsWith('\r') ? "\r" : "");
+            found = true;
+            return true;
+        });
         if (!found)
             missing.append({key, value});
     }

@@ -24,6 +24,15 @@ const QString targetTimeLabel = QStringLiteral("bigmokutimelab");
 const QString costLabel = QStringLiteral("bioglab1");
 } // namespace names
 
+// How a place's mode is written in the settings.
+const QString windowMode = QStringLiteral("window");
+const QString maximisedMode = QStringLiteral("maximised");
+const QString fullScreenMode = QStringLiteral("full-screen");
+
+// Where it is drawn up to go on its screen, and its client area (twips).
+const QRect drawnUpBox{2160, 1650, 14280, 8745};
+const QPoint drawnUpPlace(ui::px(drawnUpBox.x()), ui::px(drawnUpBox.y()));
+
 // The pointer hides over a full-screen display once still this long; where
 // it is is looked at this often.
 constexpr int pointerStillMs = 2000;
@@ -41,7 +50,7 @@ LargeDisplay::LargeDisplay(QWidget* mainWindow)
     mainWindow_ = mainWindow;
     setObjectName(name);
     setWindowTitle(QStringLiteral("ミルトア　大画面表示"));
-    ui::placeWindow(this, {2160, 1650, 14280, 8745}, mainWindow);
+    ui::placeWindow(this, drawnUpBox, mainWindow);
     // The edges do not make it smaller, but it may grow: window managers
     // offer the maximise box only to a window they may resize.
     setMinimumSize(size());
@@ -67,15 +76,6 @@ LargeDisplay::LargeDisplay(QWidget* mainWindow)
     });
 }
 
-namespace {
-
-// How a place's mode is written in the settings.
-const QString windowMode = QStringLiteral("window");
-const QString maximisedMode = QStringLiteral("maximised");
-const QString fullScreenMode = QStringLiteral("full-screen");
-
-} // namespace
-
 void LargeDisplay::openForTheRoom(const shell::DisplayPlace& last)
 {
     QScreen* home = mainWindow_ ? mainWindow_->screen() : QGuiApplication::primaryScreen();
@@ -88,7 +88,7 @@ void LargeDisplay::openForTheRoom(const shell::DisplayPlace& last)
             lastScreen = screen;
     if (lastScreen && (last.mode == fullScreenMode || last.mode == maximisedMode)) {
         room_ = lastScreen;
-        move(room_->geometry().topLeft() + QPoint(ui::px(2160), ui::px(1650)));
+        move(room_->geometry().topLeft() + drawnUpPlace);
         setWindowState(last.mode == fullScreenMode ? Qt::WindowFullScreen : Qt::WindowMaximized);
         return;
     }
@@ -130,7 +130,7 @@ void LargeDisplay::comeBack()
     resize(composition_->drawnUp());
     // Where it was drawn up to go on that screen, moved the least to be whole.
     const QRect available = home->availableGeometry();
-    const QRect wanted(home->geometry().topLeft() + QPoint(ui::px(2160), ui::px(1650)), size());
+    const QRect wanted(home->geometry().topLeft() + drawnUpPlace, size());
     move(ui::fitFrame(wanted, available).topLeft());
     show();
 }

@@ -23,6 +23,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from check import Failure, check, say, wait_for  # noqa: E402  (tests/support/check.py)
+
 DESK = (0, 0, 1280, 1024)
 PROJECTOR = (1280, 0, 1920, 1080)
 DRIVER = "/usr/lib/xorg/modules/drivers/dummy_drv.so"
@@ -48,30 +51,6 @@ Section "Screen"
   EndSubSection
 EndSection
 """
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def say(message):
-    print("  ok  " + message, flush=True)
-
-
-def wait_for(probe, what, timeout=20.0):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(0.2)
 
 
 def free_display():

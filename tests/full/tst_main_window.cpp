@@ -32,6 +32,15 @@ T* child(QWidget& window, const char* name)
 
 QMessageBox* notice(QWidget& window) { return window.findChild<QMessageBox*>(QStringLiteral("notice")); }
 
+// A meeting started with one attendee, and 大画面表示 pressed: the large display.
+full::LargeDisplay* startAndShowTheLargeDisplay(full::MainWindow& mainWindow)
+{
+    child<QPushButton>(mainWindow, "g2com")->click();
+    child<QPushButton>(mainWindow, "Command3")->click();
+    child<QPushButton>(mainWindow, "bigcom")->click();
+    return mainWindow.largeDisplay();
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -296,10 +305,7 @@ private slots:
     {
         full::MainWindow mainWindow(windowSetup(home_));
         mainWindow.show();
-        child<QPushButton>(mainWindow, "g2com")->click();
-        child<QPushButton>(mainWindow, "Command3")->click();
-        child<QPushButton>(mainWindow, "bigcom")->click();
-        full::LargeDisplay* display = mainWindow.largeDisplay();
+        full::LargeDisplay* display = startAndShowTheLargeDisplay(mainWindow);
         QVERIFY(display && display->isVisible());
         QLabel* cost = display->costLabel();
         QLabel* time = display->timeLabel();
@@ -348,10 +354,7 @@ private slots:
     {
         full::MainWindow mainWindow(windowSetup(home_));
         mainWindow.show();
-        child<QPushButton>(mainWindow, "g2com")->click();
-        child<QPushButton>(mainWindow, "Command3")->click();
-        child<QPushButton>(mainWindow, "bigcom")->click();
-        full::LargeDisplay* display = mainWindow.largeDisplay();
+        full::LargeDisplay* display = startAndShowTheLargeDisplay(mainWindow);
         QVERIFY(display && display->isVisible());
         const QList<QScreen*> screens = QGuiApplication::screens();
         if (screens.size() == 1) {
@@ -392,10 +395,7 @@ private slots:
         {
             full::MainWindow mainWindow(setup());
             mainWindow.show();
-            child<QPushButton>(mainWindow, "g2com")->click();
-            child<QPushButton>(mainWindow, "Command3")->click();
-            child<QPushButton>(mainWindow, "bigcom")->click();
-            full::LargeDisplay* display = mainWindow.largeDisplay();
+            full::LargeDisplay* display = startAndShowTheLargeDisplay(mainWindow);
             QCOMPARE(display->isFullScreen(), twoScreens);
             if (!twoScreens)
                 display->showMaximized();
@@ -416,9 +416,7 @@ private slots:
         QCOMPARE(base::Settings::read(home_.places()).largeDisplayMode, QStringLiteral("window"));
         full::MainWindow mainWindow(setup());
         mainWindow.show();
-        child<QPushButton>(mainWindow, "g2com")->click();
-        child<QPushButton>(mainWindow, "Command3")->click();
-        child<QPushButton>(mainWindow, "bigcom")->click();
+        startAndShowTheLargeDisplay(mainWindow);
         QVERIFY(!mainWindow.largeDisplay()->isFullScreen() && !mainWindow.largeDisplay()->isMaximized());
         QFile::remove(settings);
     }
@@ -427,10 +425,7 @@ private slots:
     {
         full::MainWindow mainWindow(windowSetup(home_));
         mainWindow.show();
-        child<QPushButton>(mainWindow, "g2com")->click();
-        child<QPushButton>(mainWindow, "Command3")->click();
-        child<QPushButton>(mainWindow, "bigcom")->click();
-        full::LargeDisplay* display = mainWindow.largeDisplay();
+        full::LargeDisplay* display = startAndShowTheLargeDisplay(mainWindow);
         QVERIFY(display && QTest::qWaitForWindowExposed(display));
 
         QTest::keyClick(display, Qt::Key_F11);

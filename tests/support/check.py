@@ -1,12 +1,14 @@
 """What the Python tests share: a home folder of their own for a program
 (HOME and every XDG folder, the office's included, inside it), the fixture
-files, and a check that says what it expected.
+files, a check that says what it expected, a line for each check passed,
+and waiting for something to happen.
 
     sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
     import check
 """
 
 import os
+import time
 
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
 # The table shipped with the programs: 役員 … 新入社員, 200 … 45 yen a minute.
@@ -20,6 +22,22 @@ class Failure(Exception):
 def check(condition, message):
     if not condition:
         raise Failure(message)
+
+
+def say(message):
+    print("  ok  " + message, flush=True)
+
+
+def wait_for(probe, what, timeout=20.0):
+    """Polls probe() until it returns something true; returns that value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(0.2)
 
 
 def isolated_environment(home, **extra):
