@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 #include <QTimer>
 
@@ -175,8 +178,41 @@ void LargeDisplay::changeEvent(QEvent* event)
             pointerWatch_->stop();
             unsetCursor();
         }
+        alignCost();
     }
     ui::DiscardedOnClose::changeEvent(event);
+}
+
+void LargeDisplay::resizeEvent(QResizeEvent* event)
+{
+    ui::DiscardedOnClose::resizeEvent(event);
+    alignCost(); // the composition has followed the new size by now
+}
+
+void LargeDisplay::alignCost()
+{
+    // Made large for the room (maximised or full screen, on a small screen
+    // too, or grown), the cost stands in the middle; as a window, where it
+    // was drawn up.
+    const bool forTheRoom = isMaximized() || isFullScreen() || scale() > 1;
+    const Qt::Alignment vertical = costLabel_->alignment() & Qt::AlignVertical_Mask;
+    costLabel_->setAlignment(vertical | (forTheRoom ? Qt::AlignHCenter : Qt::AlignRight));
+}
+
+void LargeDisplay::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    QAction* fullScreen = menu.addAction(QStringLiteral("全画面表示"));
+    fullScreen->setCheckable(true);
+    fullScreen->setChecked(isFullScreen());
+    fullScreen->setShortcut(QKeySequence(Qt::Key_F11));
+    menu.addSeparator();
+    QAction* closing = menu.addAction(QStringLiteral("閉じる"));
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == fullScreen)
+        toggleFullScreen();
+    else if (chosen == closing)
+        close();
 }
 
 void LargeDisplay::watchPointer()

@@ -23,7 +23,9 @@ namespace full {
 // Made larger (maximised, full screen) its composition grows as one to fill
 // the window, centred. F11 and a double-click toggle full screen, Esc leaves
 // it; over a full-screen display the mouse pointer hides once it has been
-// still for two seconds.
+// still for two seconds. Grown, the cost stands in the middle of the room's
+// view; its context menu offers full screen and closing (the only way to
+// close it where no window manager gives it a close box).
 class LargeDisplay : public ui::DiscardedOnClose {
     Q_OBJECT
 public:
@@ -63,9 +65,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void watchPointer();
+    void alignCost();
     // Its screen went away (the projector unplugged): back, windowed and
     // whole, on the main window's screen.
     void comeBack();

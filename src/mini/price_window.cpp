@@ -6,6 +6,7 @@
 #include "ui/composition.h"
 #include "ui/controls.h"
 #include "ui/placement.h"
+#include "ui/widgets.h"
 
 namespace mini {
 
@@ -54,6 +55,8 @@ PriceWindow::PriceWindow(QWidget* bar)
                                   Qt::AlignRight, Fill::Transparent);
     ui::label(this, names::yenCaption, {4680, 240, 375, 255}, QStringLiteral("円"), ui::font(pMincho, 9.75),
               Qt::AlignLeft, Fill::Transparent);
+    // Six digits of yen reach under the status: it keeps above them.
+    static_cast<ui::FittingLabel*>(statusLabel_)->keepAbove(static_cast<ui::FittingLabel*>(amountLabel_));
     new ui::Composition(this, ui::Composition::Size::Fixed); // made smaller where the screen is smaller
 }
 

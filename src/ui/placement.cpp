@@ -1,5 +1,6 @@
 #include "ui/placement.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
@@ -181,15 +182,30 @@ private:
         QScreen* s = screen();
         if (!s)
             return;
-        // A main window that stays on top of every window (the mini bar)
-        // would hide what it opens: that goes beside it.
+        // A main window that stays on top of every window (the mini bar),
+        // and the program's other windows that do (its price window), would
+        // hide what it opens: that goes beside them.
         QRect area = s->availableGeometry();
         std::optional<QRect> avoid;
         const bool mainShown = main_ && main_ != window_ && main_->isVisible();
         if (mainShown && (main_->windowFlags() & Qt::WindowStaysOnTopHint)) {
-            const QRect asDrawnUp = QRect(wantedClient_, window_->size()).marginsAdded(margins);
-            if (asDrawnUp.intersects(main_->frameGeometry()) || !area.contains(asDrawnUp))
-                area = roomBeside(area, main_->frameGeometry());
+            // (At its drawn-up size: a composition made smaller to fit beside
+            // them would fit anywhere, and grow back over them.)
+            const Composition* composition = Composition::of(window_);
+            const QSize size = composition ? composition->drawnUp() : window_->size();
+            const QRect asDrawnUp = QRect(wantedClient_, size).marginsAdded(margins);
+            QList<QRect> onTop{main_->frameGeometry()};
+            for (QWidget* other : QApplication::topLevelWidgets())
+                if (other != window_ && other != main_ && other->isVisible()
+                    && (other->windowFlags() & Qt::WindowStaysOnTopHint) && other->windowType() != Qt::ToolTip
+                    && other->windowType() != Qt::Popup)
+                    onTop << other->frameGeometry();
+            bool hidden = !area.contains(asDrawnUp);
+            for (const QRect& covering : onTop)
+                hidden = hidden || asDrawnUp.intersects(covering);
+            if (hidden)
+                for (const QRect& covering : onTop)
+                    area = roomBeside(area, covering);
         } else if (overlap_ == Overlap::AvoidMainWindow && mainShown) {
             avoid = main_->frameGeometry();
         }

@@ -81,11 +81,25 @@ struct Extent {
     QRect ink;
 };
 
-Extent extentOf(const QFontMetrics& metrics, const QString& text)
+// At a fractional pixel ratio (150 %) glyphs are drawn at fractional pixel
+// sizes that whole-pixel metrics round away, so the ink is measured in
+// fractions and given the device pixel that antialiasing adds on each side.
+Extent extentOf(const QFont& font, const QString& text, qreal ratio)
 {
-    const QRect ink = metrics.tightBoundingRect(text);
+    QRect ink;
+    int advance = 0;
+    if (ratio == std::round(ratio)) {
+        const QFontMetrics metrics(font);
+        ink = metrics.tightBoundingRect(text);
+        advance = metrics.horizontalAdvance(text);
+    } else {
+        const QFontMetricsF metrics(font);
+        const qreal spill = 1 / ratio;
+        ink = metrics.tightBoundingRect(text).adjusted(-spill, -spill, spill, spill).toAlignedRect();
+        advance = int(std::ceil(metrics.horizontalAdvance(text)));
+    }
     const int left = std::min(0, ink.left());
-    const int right = std::max(metrics.horizontalAdvance(text), ink.right() + 1);
+    const int right = std::max(advance, ink.right() + 1);
     return {QRect(left, ink.top(), right - left, ink.height()), ink};
 }
 
@@ -120,7 +134,33 @@ QRect FittingLabel::textArea() const
         offset += w->pos();
         area &= w->parentWidget()->rect().translated(-offset);
     }
+    if (lower_ && !lower_->isHidden() && lower_->parentWidget() == parentWidget()) {
+        const Drawn below = lower_->drawn();
+        if (!below.text.isEmpty() && below.block.isNull()) {
+            const QRect ink = extentOf(below.font, below.text, lower_->devicePixelRatioF())
+                                  .ink.translated(below.baseline + lower_->pos() - pos());
+            if (ink.left() <= area.right() && ink.right() >= area.left() && ink.top() <= area.bottom() + 1)
+                area.setBottom(std::min(area.bottom(), ink.top() - 2));
+        }
+    }
     return area;
+}
+
+void FittingLabel::keepAbove(FittingLabel* lower)
+{
+    lower_ = lower;
+    lowerText_ = lower->text();
+    lower->installEventFilter(this);
+}
+
+bool FittingLabel::eventFilter(QObject* watched, QEvent* event)
+{
+    // A label's new text is painted next: this one follows it.
+    if (watched == lower_ && event->type() == QEvent::Paint && lower_->text() != lowerText_) {
+        lowerText_ = lower_->text();
+        update();
+    }
+    return QLabel::eventFilter(watched, event);
 }
 
 FittingLabel::Drawn FittingLabel::drawn() const
@@ -132,7 +172,8 @@ FittingLabel::Drawn FittingLabel::drawn() const
     const int size = pixelSizeOf(d.font);
     const int smallest = smallestPixelSize(size);
 
-    Extent extent = extentOf(QFontMetrics(d.font), d.text);
+    const qreal ratio = devicePixelRatioF();
+    Extent extent = extentOf(d.font, d.text, ratio);
     if (wordWrap() && extent.box.width() > area.width()) {
         // Wrapped onto lines from the top: as large as the lines fit the box.
         const int flags = int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextWordWrap;
@@ -144,13 +185,13 @@ FittingLabel::Drawn FittingLabel::drawn() const
     }
     for (int s = size; !fits(extent, area) && s > smallest;) {
         d.font.setPixelSize(--s);
-        extent = extentOf(QFontMetrics(d.font), d.text);
+        extent = extentOf(d.font, d.text, ratio);
     }
     const QFontMetrics metrics(d.font);
     if (extent.box.width() > area.width()) {
         d.text = metrics.elidedText(d.text, Qt::ElideRight, area.width());
         d.cut = true;
-        extent = extentOf(metrics, d.text);
+        extent = extentOf(d.font, d.text, ratio);
     }
 
     int x = area.left() - extent.box.left();

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace ui {
@@ -58,9 +59,20 @@ public:
     // and inside its window's client area.
     QRect textArea() const;
 
+    // A sibling label whose box reaches under this one's: where its text's
+    // ink lies below this box, this text stays above that ink with a row
+    // of pixels between them, drawn smaller if need be. Its text changes
+    // repaint this one.
+    void keepAbove(FittingLabel* lower);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<FittingLabel> lower_;
+    QString lowerText_;
 };
 
 // A count box: a one-line text box whose text keeps its font size while it

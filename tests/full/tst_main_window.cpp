@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -338,6 +339,8 @@ private slots:
             auto* fitting = qobject_cast<ui::FittingLabel*>(cost);
             QVERIFY(!fitting->drawn().cut);
             QVERIFY(fitting->drawn().font.pixelSize() >= int(170 * f));
+            // Grown for the room, the cost stands in the middle across.
+            QCOMPARE(cost->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         }
 
         display->resize(952, 583);
@@ -345,6 +348,7 @@ private slots:
         QCOMPARE(cost->geometry(), costBox);
         QCOMPARE(time->geometry(), timeBox);
         QCOMPARE(cost->font(), costFont);
+        QCOMPARE(cost->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     }
 
     // With a second screen (a projector), the large display opens full
@@ -451,6 +455,39 @@ private slots:
         QVERIFY(display->isFullScreen());
         QTest::keyClick(display, Qt::Key_F11);
         QVERIFY(display->isMaximized());
+
+        // Its context menu: full screen, and closing (where no window
+        // manager gives it a close box).
+        chooseFromContextMenu(display->costLabel(), QStringLiteral("全画面表示"));
+        QVERIFY(display->isFullScreen());
+        chooseFromContextMenu(display, QStringLiteral("全画面表示"));
+        QVERIFY(display->isMaximized());
+        QPointer<full::LargeDisplay> closing = display;
+        chooseFromContextMenu(display, QStringLiteral("閉じる"));
+        QTRY_VERIFY(!closing || !closing->isVisible());
+    }
+
+    // Opens the context menu of a widget, as the right mouse button does,
+    // and chooses the entry with the given text.
+    static void chooseFromContextMenu(QWidget* widget, const QString& entry)
+    {
+        bool chosen = false;
+        QTimer::singleShot(0, widget, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction* action : menu->actions())
+                if (action->text() == entry) {
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    chosen = true;
+                    return;
+                }
+            menu->close();
+        });
+        const QPoint at(widget->width() / 2, widget->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &event);
+        QVERIFY2(chosen, qPrintable(entry));
     }
 
     void theEditorsTitlesShowAtOnceAndItsCostsAtTheNextStart()

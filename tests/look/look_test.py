@@ -33,9 +33,9 @@ import check as support  # noqa: E402  (tests/support/check.py)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# (screen, scale factor, themes)
+# (screen, scale factor or Xft.dpi, themes)
 DESKTOPS = [
-    ("1920x1080", "1", ["light", "gtk-dark", "qt6ct-dark"]),
+    ("1920x1080", "1", ["light", "gtk-dark", "qt6ct-dark", "gtk-high-contrast"]),
     ("1920x1080", "1.5", ["light"]),
     ("3840x2160", "2", ["light"]),
     ("1024x768", "1", ["light", "gtk-dark"]),
@@ -43,7 +43,10 @@ DESKTOPS = [
     # Screens smaller than a window at its scale: it is made smaller as a
     # whole, the editor opens beside the mini bar.
     ("1024x768", "1.25", ["light"]),
-    ("1920x1080", "2", ["light"]),
+    ("800x600", "1", ["light"]),
+    ("1280x720", "1.5", ["light"]),
+    # 200 % as a desktop sets it: the X resource Xft.dpi, not Qt's own factor.
+    ("1920x1080", "192dpi", ["light"]),
 ]
 
 # (script, cost table fixture)
@@ -62,9 +65,16 @@ stylesheets=/usr/share/qt6ct/qss/fusion-fixes.qss
 """
 
 
+def label(scale):
+    return scale if scale.endswith("dpi") else scale + "x"
+
+
 def theme_environment(theme, config_home):
     if theme == "gtk-dark":
         return {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"}
+    if theme == "gtk-high-contrast":
+        # GTK's own high-contrast theme (built into GTK 3).
+        return {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "HighContrastInverse"}
     if theme == "qt6ct-dark":
         os.makedirs(os.path.join(config_home, "qt6ct"), exist_ok=True)
         with open(os.path.join(config_home, "qt6ct", "qt6ct.conf"), "w") as conf:
@@ -113,10 +123,13 @@ def run_desktop(args, screen, scale, themes, work):
                               stdout=log, stderr=log)
         try:
             wait_for_window_manager(display)
+            if scale.endswith("dpi"):
+                subprocess.run(["xrdb", "-display", display, "-merge"], input=f"Xft.dpi: {scale[:-3]}\n",
+                               text=True, check=True)
             for theme in themes:
                 for edition, runs in RUNS.items():
                     for script, table in runs:
-                        name = f"{screen}-{scale}x-{theme}"
+                        name = f"{screen}-{label(scale)}-{theme}"
                         failures += run_look(args, display, scale, theme, edition, script, table, name, work)
         finally:
             wm.terminate()
@@ -132,7 +145,9 @@ def run_look(args, display, scale, theme, edition, script, table, name, work):
     shutil.copy(os.path.join(HERE, "fixtures", table), os.path.join(home, "data", "miltoa", "dmr.txt"))
     env = {key: value for key, value in support.isolated_environment(home).items()
            if not key.startswith(("QT_", "GTK_"))}
-    env.update({"DISPLAY": display, "QT_QPA_PLATFORM": "xcb", "QT_SCALE_FACTOR": scale})
+    env.update({"DISPLAY": display, "QT_QPA_PLATFORM": "xcb"})
+    if not scale.endswith("dpi"):
+        env["QT_SCALE_FACTOR"] = scale
     env.update(theme_environment(theme, env["XDG_CONFIG_HOME"]))
     shots = os.path.join(args.shots, name, edition)
     os.makedirs(shots, exist_ok=True)
@@ -157,7 +172,7 @@ def main():
     parser.add_argument("--shots", required=True)
     parser.add_argument("--only", help="run the desktops whose name holds this text (1024x768, 1.5x)")
     args = parser.parse_args()
-    for tool in ("Xvfb", "openbox", "xprop"):
+    for tool in ("Xvfb", "openbox", "xprop", "xrdb"):
         if shutil.which(tool) is None:
             print(f"look_test: {tool} is not installed", file=sys.stderr)
             return 1
@@ -166,7 +181,7 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory() as work:
         for screen, scale, themes in DESKTOPS:
-            if args.only and args.only not in f"{screen}-{scale}x":
+            if args.only and args.only not in f"{screen}-{label(scale)}":
                 continue
             failures += run_desktop(args, screen, scale, themes, work)
     if failures:

@@ -226,6 +226,39 @@ private slots:
         QVERIFY(!label->drawn().cut);
     }
 
+    void aStatusKeepsAboveTheAmountUnderIt_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("under");
+        QTest::newRow("three digits: apart already") << QStringLiteral("245") << false;
+        QTest::newRow("the cap: reaches under the status") << QStringLiteral("999,999") << true;
+    }
+
+    void aStatusKeepsAboveTheAmountUnderIt()
+    {
+        QFETCH(QString, amount);
+        QFETCH(bool, under);
+        // The price window: its status overlaps the box of its amount.
+        QWidget window;
+        window.resize(331, 33);
+        auto* status = static_cast<ui::FittingLabel*>(
+            ui::label(&window, QStringLiteral("Labbikou"), {2040, 0, 1575, 255}, QStringLiteral("　積　算　終　了"),
+                      ui::font(QStringLiteral("ＭＳ Ｐゴシック"), 9, true), Qt::AlignLeft, ui::Fill::Transparent));
+        auto* cost = static_cast<ui::FittingLabel*>(
+            ui::valueLabel(&window, QStringLiteral("Label3"), {2760, 120, 1890, 465}, amount,
+                           ui::font(QStringLiteral("@SimSun"), 18), Qt::AlignRight, ui::Fill::Transparent));
+        const int size = status->drawn().font.pixelSize();
+        status->keepAbove(cost);
+        const QRect upper = inkOf(*status).translated(status->pos());
+        const QRect lower = inkOf(*cost).translated(cost->pos());
+        const bool across = upper.right() >= lower.left();
+        QVERIFY2(!across || upper.bottom() + 1 < lower.top(),
+                 qPrintable(QStringLiteral("rows %1 and %2").arg(upper.bottom()).arg(lower.top())));
+        // Drawn smaller only where the amount reaches under it.
+        QCOMPARE(status->drawn().font.pixelSize() < size, under);
+        QVERIFY(!status->drawn().cut);
+    }
+
     void boldTextKeepsTheLineOfItsFace()
     {
         // A bold stand-in stands taller than the regular face the layouts were

@@ -7,7 +7,9 @@
 //
 // - every window's frame lies whole in the screen's available area, at the
 //   place its layout gives wherever the whole frame fits there, and the
-//   price window never covers the bar;
+//   price window never covers the bar, and no window covers the password
+//   dialog or the editor; a grown large display shows its cost
+//   in the middle, at the size of the factor it has grown by;
 // - a notice stands above the program's other windows;
 // - every text a control shows is on the screen, in ink that stands out
 //   from its background (contrast 3:1 at least, disabled controls aside);
@@ -21,6 +23,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,13 +167,17 @@ public:
 
     int findings() const { return findings_; }
 
-    // The user maximises a window (through the window manager's request).
-    bool maximize(const QString& name)
+    // The user maximises a window (through the window manager's request),
+    // or makes it full screen.
+    bool grow(const QString& name, bool fullScreen)
     {
         for (const auto& [windowName, window] : program_.windows())
             if (windowName == name && window && window->isVisible()) {
-                window->showMaximized();
-                maximized_ << name;
+                if (fullScreen)
+                    window->showFullScreen();
+                else
+                    window->showMaximized();
+                grown_ << name;
                 return true;
             }
         return false;
@@ -284,8 +292,10 @@ private:
     {
         const QRect frame = window->frameGeometry();
         const QRect available = window->screen()->availableGeometry();
-        // A maximised window is as large as the window manager makes it.
-        if (!window->isMaximized() && !available.contains(frame))
+        if (window->isFullScreen() && window->geometry() != window->screen()->geometry())
+            finding(QStringLiteral("%1 is full screen but does not cover its screen").arg(name));
+        // A maximised or full-screen window is as large as the window manager makes it.
+        if (!window->isMaximized() && !window->isFullScreen() && !available.contains(frame))
             finding(QStringLiteral("%1's frame %2,%3 %4×%5 is not whole on the screen (available %6,%7 %8×%9)")
                         .arg(name)
                         .arg(frame.x())
@@ -296,10 +306,12 @@ private:
                         .arg(available.y())
                         .arg(available.width())
                         .arg(available.height()));
-        if (maximized_.contains(name)) {
+        if (grown_.contains(name)) {
             // Only a window it may resize does the window manager maximise.
-            if (!window->isMaximized() || window->width() <= window->minimumWidth())
+            if (!(window->isMaximized() || window->isFullScreen()) || window->width() <= window->minimumWidth())
                 finding(QStringLiteral("%1 could not be maximised").arg(name));
+            if (name == QStringLiteral("Form2"))
+                checkCostFillsTheRoom(window);
             return;
         }
         if (const auto place = drawnUpPlace(edition_, name)) {
@@ -313,10 +325,83 @@ private:
                             .arg(wanted.x())
                             .arg(wanted.y()));
         }
-        if (name == QStringLiteral("Form5"))
+        // What the user opened to work in (the password dialog, the editor)
+        // lies under none of the program's windows, always-on-top ones too.
+        if (name == QStringLiteral("Form3") || name == QStringLiteral("Form4"))
+            for (QWidget* above : windowsAbove(window))
+                if (above->frameGeometry().intersects(frame))
+                    finding(QStringLiteral("%1 lies partly under %2").arg(name, above->objectName()));
+        if (name == QStringLiteral("Form5")) {
             for (const auto& [other, widget] : program_.windows())
                 if (other == QStringLiteral("Form12") && widget && frame.intersects(widget->frameGeometry()))
                     finding(QStringLiteral("the price window covers the bar"));
+            checkInksApart(window, QStringLiteral("Labbikou"), QStringLiteral("Label3"));
+        }
+    }
+
+    // The large display grown: the cost's ink stands in the middle of the
+    // window across (within 2 % of its width) and is as tall as drawn up
+    // times the largest factor at which the drawn-up window fits (within 5 %).
+    void checkCostFillsTheRoom(QWidget* window)
+    {
+        auto* cost = window->findChild<QLabel*>(QStringLiteral("bioglab1"));
+        if (!cost) {
+            finding(QStringLiteral("the large display has no cost label"));
+            return;
+        }
+        const Ink ink = inkOf(cost, *shownText(cost), ratio_);
+        if (ink.isEmpty())
+            return; // found by the control's own check
+        // Drawn up: a 952 × 583 client area, the cost in 150 pt ＭＳ Ｐゴシック.
+        const QSizeF drawnUp(ui::px(14280), ui::px(8745));
+        const double factor = std::min(window->width() / drawnUp.width(), window->height() / drawnUp.height());
+        const double drawnUpHeight =
+            QFontMetricsF(ui::font(ui::face::pGothic, 150)).tightBoundingRect(cost->text()).height();
+        const double wantedHeight = drawnUpHeight * factor * ratio_;
+        if (std::abs(ink.box.height() - wantedHeight) > 0.05 * wantedHeight)
+            finding(QStringLiteral("the cost's ink is %1 px tall, not %2 (drawn up %3 px, factor %4)")
+                        .arg(ink.box.height())
+                        .arg(wantedHeight, 0, 'f', 0)
+                        .arg(drawnUpHeight, 0, 'f', 0)
+                        .arg(factor, 0, 'f', 3));
+        const double inkCentre = cost->mapTo(window, QPoint()).x() * ratio_ + ink.box.center().x() + 0.5;
+        const double windowCentre = window->width() * ratio_ / 2;
+        if (std::abs(inkCentre - windowCentre) > 0.02 * window->width() * ratio_)
+            finding(QStringLiteral("the cost's ink is centred at x %1, not in the middle of the window (%2)")
+                        .arg(inkCentre, 0, 'f', 0)
+                        .arg(windowCentre, 0, 'f', 0));
+        std::printf("cost on the large display: %d px tall (wanted %.0f), centred at %.0f of %.0f\n",
+                    ink.box.height(), wantedHeight, inkCentre, window->width() * ratio_);
+    }
+
+    // Two labels whose boxes overlap (the price window's status above its
+    // amount): their inks keep a pixel's row apart where they stand one
+    // above the other.
+    void checkInksApart(QWidget* window, const QString& upperName, const QString& lowerName)
+    {
+        auto* upper = window->findChild<QLabel*>(upperName);
+        auto* lower = window->findChild<QLabel*>(lowerName);
+        if (!upper || !lower || !upper->isVisible() || !lower->isVisible())
+            return;
+        auto inWindow = [this, window](QLabel* label) {
+            const auto shown = shownText(label);
+            if (!shown || shown->text.trimmed().isEmpty())
+                return QRect();
+            const QRect box = inkOf(label, *shown, ratio_).box;
+            const QPoint at = label->mapTo(window, QPoint());
+            return box.translated(std::lround(at.x() * ratio_), std::lround(at.y() * ratio_));
+        };
+        const QRect a = inWindow(upper);
+        const QRect b = inWindow(lower);
+        if (a.isNull() || b.isNull() || a.right() < b.left() || b.right() < a.left())
+            return;
+        if (a.bottom() + 1 >= b.top())
+            finding(QStringLiteral("the ink of %1 \"%2\" runs into that of %3 \"%4\" (rows %5–%6 and %7–%8)")
+                        .arg(upperName, upper->text(), lowerName, lower->text())
+                        .arg(a.top())
+                        .arg(a.bottom())
+                        .arg(b.top())
+                        .arg(b.bottom()));
     }
 
     void checkNoticeOnTop(QWidget* notice)
@@ -433,24 +518,26 @@ private:
                         .arg(needed, 0, 'f', 1));
     }
 
-    // Bold: the same text in the regular weight leaves less ink for its size.
+    // Bold: the same text at the same size in the regular weight of the
+    // face it is drawn in leaves less ink. (A face with no bold weight is
+    // drawn the same either way.)
     void checkBold(const QString& name, QWidget* widget, const ShownText& shown, const Ink& bold)
     {
         const QFont was = widget->font();
-        QFont regular = was;
-        regular.setFamily(ui::faceName(was));
+        QFont drawnIn = was;
+        if (auto* label = qobject_cast<ui::FittingLabel*>(widget))
+            drawnIn = label->drawn().font; // drawn smaller where it does not fit
+        QFont regular = drawnIn;
+        regular.setFamily(QFontInfo(drawnIn).family());
         regular.setBold(false);
         widget->setFont(regular);
         const Ink thin = inkOf(widget, shown, ratio_);
         widget->setFont(was);
-        // Ink for the square of its height: the same for a text at any size
-        // (a bold text may be drawn smaller to fit), more for a heavier weight.
-        auto density = [](const Ink& ink) { return ink.weight / std::max(1, ink.box.height() * ink.box.height()); };
-        if (thin.isEmpty() || density(bold) < density(thin) * 1.1)
+        if (thin.isEmpty() || bold.weight < thin.weight * 1.1)
             finding(QStringLiteral("%1: \"%2\" is not drawn bold (ink %3 against %4 in the regular weight)")
                         .arg(name, shown.text)
-                        .arg(density(bold), 0, 'f', 1)
-                        .arg(density(thin), 0, 'f', 1));
+                        .arg(bold.weight, 0, 'f', 0)
+                        .arg(thin.weight, 0, 'f', 0));
     }
 
     QString edition_;
@@ -461,7 +548,7 @@ private:
     QPoint screenOrigin_;
     QImage screenImage_;
     QList<WId> stacking_;
-    QStringList maximized_;
+    QStringList grown_;
     int findings_ = 0;
     int controls_ = 0;
 };
@@ -494,8 +581,9 @@ int main(int argc, char* argv[])
             look.shot(line.mid(5).trimmed());
             continue;
         }
-        if (line.startsWith(QStringLiteral("maximize "))) {
-            if (!look.maximize(line.mid(9).trimmed())) {
+        if (line.startsWith(QStringLiteral("maximize ")) || line.startsWith(QStringLiteral("fullscreen "))) {
+            const bool fullScreen = line.startsWith(QStringLiteral("fullscreen "));
+            if (!look.grow(line.section(u' ', 1).trimmed(), fullScreen)) {
                 std::printf("! line %d: no such window shown\n", lineNumber);
                 return 2;
             }
