@@ -55,10 +55,19 @@ Result<Install> createNewFile(const QString& path, const QByteArray& bytes);
 // Appends the bytes to the regular file at path with a single write, under
 // an exclusive lock that two programs appending at once take in turn (a
 // file the other is growing could look as if it ended inside a line). When
-// the file does not end in "\n" (a write cut short earlier), lineEnd goes
-// first, so that the bytes start on a line of their own. The problem's
-// message is the reason alone.
-Result<void> appendOnALineOfItsOwn(const QString& path, QByteArray bytes, const QByteArray& lineEnd);
+// the file does not end in "\n" (a write cut short by a crash), lineEnd
+// goes first, so that the bytes start on a line of their own. A write cut
+// short (a full disk, a file size limit) is taken back under the same lock:
+// the file ends where it ended before, and the problem says so.
+//
+// With a start (a header), a missing file is made, readable and writable
+// by its owner alone whatever the umask, and a file that is empty (made
+// just now, or left empty) gets the start first, in the same write: a file
+// is never seen without its start, and nothing else is left in the folder
+// whenever the program is stopped. Without one, a missing file is a
+// problem. The problem's message is the reason alone.
+Result<void> appendOnALineOfItsOwn(const QString& path, QByteArray bytes, const QByteArray& lineEnd,
+                                   const QByteArray& start = {});
 
 // Makes the folder and any missing folders above it, each readable and
 // writable by its owner alone (0700), whatever the umask.

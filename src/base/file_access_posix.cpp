@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -126,10 +127,23 @@ Result<Install> createNewFile(const QString& path, const QByteArray& bytes)
     return Install::PutInPlace; // the temporary name goes with the QTemporaryFile
 }
 
-Result<void> appendOnALineOfItsOwn(const QString& path, QByteArray bytes, const QByteArray& lineEnd)
+Result<void> appendOnALineOfItsOwn(const QString& path, QByteArray bytes, const QByteArray& lineEnd,
+                                   const QByteArray& start)
 {
-    // Without blocking, and only a regular file.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // Without blocking, and only a regular file; a new one made for its
+    // owner alone (never through a link: O_EXCL).
+    const QByteArray name = QFile::encodeName(path);
+    const int flags = O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int fd = -1;
+    if (!start.isEmpty()) {
+        fd = ::open(name.constData(), flags | O_CREAT | O_EXCL, 0600);
+        if (fd >= 0)
+            ::fchmod(fd, 0600); // whatever the umask took away
+        else if (errno != EEXIST)
+            return reason(QStringLiteral("ファイルを作れません（%1）。").arg(systemError(errno)));
+    }
+    if (fd < 0)
+        fd = ::open(name.constData(), flags);
     if (fd < 0)
         return reason(QStringLiteral("ファイルを開けません（%1）。").arg(systemError(errno)));
     struct stat info {};
@@ -141,16 +155,24 @@ Result<void> appendOnALineOfItsOwn(const QString& path, QByteArray bytes, const 
     for (int attempt = 0; attempt < 100 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK; ++attempt)
         ::usleep(10'000);
     ::fstat(fd, &info);
+    const off_t before = info.st_size;
     char last = '\n';
-    if (info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n')
+    if (before == 0)
+        bytes.prepend(start);
+    else if (::pread(fd, &last, 1, before - 1) == 1 && last != '\n')
         bytes.prepend(lineEnd);
     const ssize_t written = ::write(fd, bytes.constData(), std::size_t(bytes.size()));
     const int error = errno;
+    std::optional<QString> cut;
+    if (written >= 0 && written != bytes.size())
+        cut = ::ftruncate(fd, before) == 0 ? shortWriteTakenBack()
+                                           : shortWriteLeft(systemError(errno));
     ::close(fd);
-    if (written != bytes.size())
+    if (written < 0)
         return Problem{ErrorKind::CannotWrite, std::nullopt,
-                       written < 0 ? QStringLiteral("書き込みに失敗しました（%1）。").arg(systemError(error))
-                                   : QStringLiteral("一部しか書き込めませんでした。")};
+                       QStringLiteral("書き込みに失敗しました（%1）。").arg(systemError(error))};
+    if (cut)
+        return Problem{ErrorKind::CannotWrite, std::nullopt, *cut};
     return {};
 }
 

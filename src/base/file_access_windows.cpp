@@ -1,4 +1,5 @@
 #include "base/file_access.h"
+#include "base/text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <sddl.h>
 
 #include <memory>
+#include <optional>
 
 namespace base {
 
@@ -223,11 +225,15 @@ Result<Install> createNewFile(const QString& path, const QByteArray& bytes)
     return Install::PutInPlace;
 }
 
-Result<void> appendOnALineOfItsOwn(const QString& path, QByteArray bytes, const QByteArray& lineEnd)
+Result<void> appendOnALineOfItsOwn(const QString& path, QByteArray bytes, const QByteArray& lineEnd,
+                                   const QByteArray& start)
 {
-    const Handle file(::CreateFileW(native(path).c_str(), GENERIC_READ | FILE_APPEND_DATA,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Written at the end under the lock below (not FILE_APPEND_DATA, so that
+    // a write cut short can be taken back). A new file takes the ACL of its
+    // folder, the user's own.
+    const Handle file(::CreateFileW(native(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    start.isEmpty() ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid())
         return reason(QStringLiteral("ファイルを開けません（%1）。").arg(windowsError(::GetLastError())));
     if (!isRegular(file.handle))
@@ -246,7 +252,9 @@ Result<void> appendOnALineOfItsOwn(const QString& path, QByteArray bytes, const 
     }
     LARGE_INTEGER size{};
     ::GetFileSizeEx(file.handle, &size);
-    if (size.QuadPart > 0) {
+    if (size.QuadPart == 0) {
+        bytes.prepend(start);
+    } else {
         OVERLAPPED at{};
         at.Offset = DWORD((size.QuadPart - 1) & 0xFFFFFFFF);
         at.OffsetHigh = DWORD((size.QuadPart - 1) >> 32);
@@ -255,15 +263,24 @@ Result<void> appendOnALineOfItsOwn(const QString& path, QByteArray bytes, const 
         if (::ReadFile(file.handle, &last, 1, &got, &at) && got == 1 && last != '\n')
             bytes.prepend(lineEnd);
     }
+    OVERLAPPED end{};
+    end.Offset = DWORD(size.QuadPart & 0xFFFFFFFF);
+    end.OffsetHigh = DWORD(size.QuadPart >> 32);
     DWORD written = 0;
-    const bool wrote = ::WriteFile(file.handle, bytes.constData(), DWORD(bytes.size()), &written, nullptr);
+    const bool wrote = ::WriteFile(file.handle, bytes.constData(), DWORD(bytes.size()), &written, &end);
     const DWORD error = ::GetLastError();
+    std::optional<QString> cut;
+    if (written != DWORD(bytes.size()) && written > 0) {
+        const bool takenBack = ::SetFilePointerEx(file.handle, size, nullptr, FILE_BEGIN) && ::SetEndOfFile(file.handle);
+        cut = takenBack ? shortWriteTakenBack() : shortWriteLeft(windowsError(::GetLastError()));
+    }
     if (locked)
         ::UnlockFileEx(file.handle, 0, MAXDWORD, MAXDWORD, &whole);
-    if (!wrote || written != DWORD(bytes.size()))
+    if (cut)
+        return Problem{ErrorKind::CannotWrite, std::nullopt, *cut};
+    if (!wrote)
         return Problem{ErrorKind::CannotWrite, std::nullopt,
-                       !wrote ? QStringLiteral("書き込みに失敗しました（%1）。").arg(windowsError(error))
-                              : QStringLiteral("一部しか書き込めませんでした。")};
+                       QStringLiteral("書き込みに失敗しました（%1）。").arg(windowsError(error))};
     return {};
 }
 

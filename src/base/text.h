@@ -20,4 +20,9 @@ bool isUtf8(std::string_view bytes, const std::function<void(char32_t)>& each = 
 // The system's reason for an error number (errno), as the user's locale words it.
 QString systemError(int error);
 
+// What an append cut short says: taken back, or left in the file (with the
+// system's reason why it could not be taken back).
+QString shortWriteTakenBack();
+QString shortWriteLeft(const QString& why);
+
 } // namespace base

@@ -10,11 +10,13 @@
 namespace record {
 
 // The record file both programs append to. Either program may append while
-// the other does: the file is created whole with its byte order mark and
-// header, each record goes in with a single write to the file opened for
-// appending (two programs never interleave parts of lines, and take turns
-// for it), and a record always starts on a line of its own, even after an
-// earlier write that was cut short.
+// the other does: each record goes in with a single write to the file under
+// a lock that the two programs take in turn (they never interleave parts of
+// lines); a new or empty file gets its byte order mark and header in the
+// same write as its first record, so no file is ever seen without them; a
+// record always starts on a line of its own, even after a crash cut an
+// earlier one short; and a write cut short now (a full disk) is taken back,
+// leaving the file as it was.
 class RecordFile {
 public:
     explicit RecordFile(QString path) : path_(std::move(path)) {}

@@ -2,6 +2,12 @@
 
 #include <thread>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#endif
+
 #include "base/file_access.h"
 #include "tests/support/permissions.h"
 
@@ -105,6 +111,60 @@ private slots:
         QVERIFY(!missing.ok());
         QVERIFY(!QFile::exists(folder() + QStringLiteral("/none.csv")));
     }
+
+    // With a start (a header): a missing or empty file gets it in the same
+    // write as the first line; a file that has lines does not; a new file is
+    // its owner's alone whatever the umask; nothing else appears beside it.
+    void aNewOrEmptyFileGetsItsStartFirst()
+    {
+        const QString folderOfItsOwn = folder() + QStringLiteral("/start");
+        QVERIFY(base::makeFolders(folderOfItsOwn).ok());
+        const QString path = folderOfItsOwn + QStringLiteral("/meetings.csv");
+#ifdef Q_OS_UNIX
+        const mode_t was = ::umask(0);
+#endif
+        const auto made = base::appendOnALineOfItsOwn(path, "line 1\r\n", "\r\n", "head\r\n");
+#ifdef Q_OS_UNIX
+        ::umask(was);
+        struct stat info {};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0600));
+#endif
+        QVERIFY(made.ok());
+        QVERIFY(base::appendOnALineOfItsOwn(path, "line 2\r\n", "\r\n", "head\r\n").ok());
+        QCOMPARE(bytesOf(path), QByteArray("head\r\nline 1\r\nline 2\r\n"));
+        QCOMPARE(entries(folderOfItsOwn), QStringList{QStringLiteral("meetings.csv")});
+
+        QVERIFY(put(path, ""));
+        QVERIFY(base::appendOnALineOfItsOwn(path, "line 3\r\n", "\r\n", "head\r\n").ok());
+        QCOMPARE(bytesOf(path), QByteArray("head\r\nline 3\r\n"));
+    }
+
+#ifdef Q_OS_UNIX
+    // A write cut short (here by a file size limit, as a full disk would)
+    // is taken back: the file ends where it did, and the problem says so.
+    void aWriteCutShortIsTakenBack()
+    {
+        const QString path = folder() + QStringLiteral("/limited.csv");
+        const QByteArray before = "head\r\nline 1\r\n";
+        QVERIFY(put(path, before));
+        const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit was {};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &was) == 0);
+        rlimit limited = was;
+        limited.rlim_cur = rlim_t(before.size() + 5);
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
+        const auto cut = base::appendOnALineOfItsOwn(path, "line 2, a long one\r\n", "\r\n", "head\r\n");
+        ::setrlimit(RLIMIT_FSIZE, &was);
+        ::signal(SIGXFSZ, oldHandler);
+        QVERIFY(!cut.ok());
+        QVERIFY2(cut.problem().message.contains(QStringLiteral("取り除きました")), qPrintable(cut.problem().message));
+        QCOMPARE(bytesOf(path), before);
+        // The next append goes on as if nothing had happened.
+        QVERIFY(base::appendOnALineOfItsOwn(path, "line 2\r\n", "\r\n", "head\r\n").ok());
+        QCOMPARE(bytesOf(path), before + "line 2\r\n");
+    }
+#endif
 
     // Two writers at once (two programs ending meetings at the same
     // moment): every line arrives whole, none inside another.
