@@ -35,6 +35,19 @@ struct FileBytes {
 // the path.
 Result<FileBytes> readRegularFile(const QString& path, qint64 limit);
 
+// Reads the file name in an office folder (miltoa/ in a folder of
+// $XDG_CONFIG_DIRS, %ProgramData%\miltoa) as readRegularFile does, when only
+// the administrator (or the user) could have put it there: the folder and
+// the file belong to the administrator or to the user, the folder cannot be
+// written by others, the file by neither its group nor others. The owner
+// and the mode are those of the folder and the file actually read, never
+// looked up again by their names. The problem's kind is Missing when the
+// folder or the file is not there (nothing to take from this folder),
+// Untrusted when the folder or the file may have come from someone else
+// (the message says which and the administrator's fix); its message is the
+// reason alone.
+Result<FileBytes> readOfficeFile(const QString& folder, const QString& name, qint64 limit);
+
 // Whether a save may replace what is at path: nothing, a regular file, or a
 // link that leads to a regular file. The problem's message is the reason alone.
 Result<void> checkSaveTarget(const QString& path);
@@ -69,14 +82,25 @@ Result<Install> createNewFile(const QString& path, const QByteArray& bytes);
 Result<void> appendOnALineOfItsOwn(const QString& path, QByteArray bytes, const QByteArray& lineEnd,
                                    const QByteArray& start = {});
 
-// Makes the folder and any missing folders above it, each readable and
-// writable by its owner alone (0700), whatever the umask.
-Result<void> makeFolders(const QString& folder);
+// Who may use the folders that makeFolders makes.
+enum class FolderReaders {
+    Owner,    // its owner alone (0700): the user's own folders
+    Everyone, // everyone may read and enter, its owner alone write (0755):
+              // the office's, which every user's first start reads
+};
+
+// Makes the folder and any missing folders above it, each for the readers
+// given, whatever the umask. With Everyone, the folder itself (made now or
+// already there) is also opened to everyone's reading when its owner runs
+// this: an office folder that its administrator once made theirs alone.
+Result<void> makeFolders(const QString& folder, FolderReaders readers = FolderReaders::Owner);
 
 // Why a file that others could change is not to be trusted as it is (owned
-// by another user, or writable by its group or by others), with the fix;
-// empty when it is the user's own.
-Result<void> checkOwnFile(const QString& path, const FileOwner& owner);
+// by another user, or writable by its group or by others), with a fix the
+// user can carry out; empty when it is the user's own. replaceHow: how the
+// user puts a file of their own in place of one another user (root, say)
+// owns; by default a copy of it that takes its place.
+Result<void> checkOwnFile(const QString& path, const FileOwner& owner, const QString& replaceHow = {});
 
 // How an administrator makes an office-wide file theirs alone, in the
 // system's own terms, for a message about the file at the path.

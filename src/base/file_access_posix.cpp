@@ -46,17 +46,12 @@ FileOwner ownerFrom(const struct stat& info)
 
 } // namespace
 
-Result<FileBytes> readRegularFile(const QString& path, qint64 limit)
+namespace {
+
+// Reads the regular file open at fd whole, or its first limit bytes, and
+// closes it.
+Result<FileBytes> readOpenFile(int fd, qint64 limit)
 {
-    // Without blocking: opening a FIFO for reading would otherwise wait for
-    // a writer, and the program with it.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR)
-            return Problem{ErrorKind::Missing, std::nullopt, QStringLiteral("ファイルがありません。")};
-        return reason(QStringLiteral("ファイルを開けません（%1）。").arg(systemError(error)));
-    }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const QString why = S_ISREG(info.st_mode) ? QStringLiteral("ファイルを調べられません。") : notRegular(info.st_mode);
@@ -87,6 +82,79 @@ Result<FileBytes> readRegularFile(const QString& path, qint64 limit)
     if (file.truncated)
         file.bytes.truncate(qsizetype(limit));
     return file;
+}
+
+// Without blocking: opening a FIFO for reading would otherwise wait for a
+// writer, and the program with it.
+constexpr int readFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
+Problem missing() { return {ErrorKind::Missing, std::nullopt, QStringLiteral("ファイルがありません。")}; }
+
+// Whether what the administrator (root) or the user owns, and only its
+// owner may write: what an office's file and folder must be.
+bool ownersAlone(const struct stat& info, mode_t othersWrite)
+{
+    return (info.st_uid == 0 || info.st_uid == ::geteuid()) && (info.st_mode & othersWrite) == 0;
+}
+
+} // namespace
+
+Result<FileBytes> readRegularFile(const QString& path, qint64 limit)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), readFlags);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return missing();
+        return reason(QStringLiteral("ファイルを開けません（%1）。").arg(systemError(error)));
+    }
+    return readOpenFile(fd, limit);
+}
+
+Result<FileBytes> readOfficeFile(const QString& folder, const QString& name, qint64 limit)
+{
+    // The file is opened inside the folder that was checked: a folder put
+    // in its place meanwhile is never the one read from.
+    const QString shownFolder = QDir::toNativeSeparators(folder);
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    if (dir < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return missing();
+        return reason(QStringLiteral("フォルダー「%1」を開けません（%2）。").arg(shownFolder, systemError(error)));
+    }
+    struct stat folderInfo {};
+    if (::fstat(dir, &folderInfo) != 0 || !ownersAlone(folderInfo, S_IWGRP | S_IWOTH)) {
+        ::close(dir);
+        const bool othersOwn = folderInfo.st_uid != 0 && folderInfo.st_uid != ::geteuid();
+        return untrusted((othersOwn ? QStringLiteral("フォルダー「%1」はほかのユーザー（UID %2）のものです。")
+                                          .arg(shownFolder)
+                                          .arg(folderInfo.st_uid)
+                                    : QStringLiteral("フォルダー「%1」はグループやほかのユーザーも書き換えられます。")
+                                          .arg(shownFolder))
+                         + QStringLiteral("管理者がフォルダーを root のものにし、ほかが書けないようにしてください"
+                                          "（chown root \"%1\"; chmod 755 \"%1\"）。")
+                               .arg(shownFolder));
+    }
+    const int fd = ::openat(dir, QFile::encodeName(name).constData(), readFlags);
+    const int error = errno;
+    ::close(dir);
+    if (fd < 0) {
+        if (error == ENOENT || error == ENOTDIR)
+            return missing();
+        return reason(QStringLiteral("ファイルを開けません（%1）。").arg(systemError(error)));
+    }
+    const Result<FileBytes> read = readOpenFile(fd, limit);
+    if (!read.ok())
+        return read;
+    // The owner and mode of the file read, whatever a link led to.
+    const FileOwner& owner = read.value().owner;
+    const QString shown = QDir::toNativeSeparators(folder + u'/' + name);
+    if (!owner.isAdministrator && !owner.isUser)
+        return untrusted(QStringLiteral("ほかのユーザー（UID %1）のファイルです。").arg(owner.id) + officeFileFix(shown));
+    if (owner.othersMayWrite)
+        return untrusted(QStringLiteral("グループやほかのユーザーも書き換えられます。") + officeFileFix(shown));
+    return read;
 }
 
 Result<void> checkSaveTarget(const QString& path)
@@ -176,15 +244,16 @@ Result<void> appendOnALineOfItsOwn(const QString& path, QByteArray bytes, const 
     return {};
 }
 
-Result<void> makeFolders(const QString& folder)
+Result<void> makeFolders(const QString& folder, FolderReaders readers)
 {
+    const mode_t mode = readers == FolderReaders::Everyone ? 0755 : 0700;
     const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     QString made;
     for (const QString& part : absolute.split(u'/', Qt::SkipEmptyParts)) {
         made += u'/' + part;
         const QByteArray name = QFile::encodeName(made);
-        if (::mkdir(name.constData(), 0700) == 0) {
-            ::chmod(name.constData(), 0700); // whatever the umask took away or let through
+        if (::mkdir(name.constData(), mode) == 0) {
+            ::chmod(name.constData(), mode); // whatever the umask took away or let through
             continue;
         }
         const int error = errno;
@@ -195,18 +264,32 @@ Result<void> makeFolders(const QString& folder)
                        QStringLiteral("フォルダー「%1」を作れません（%2）。")
                            .arg(QDir::toNativeSeparators(made), systemError(error == EEXIST ? ENOTDIR : error))};
     }
+    if (readers == FolderReaders::Everyone) {
+        // An office folder left for its owner alone (made so by an earlier
+        // version) locks every user out of the office's files: opened to
+        // everyone's reading, never to their writing.
+        const QByteArray name = QFile::encodeName(absolute);
+        struct stat info {};
+        if (::stat(name.constData(), &info) == 0 && info.st_uid == ::geteuid()
+            && (info.st_mode & 07777) != ((info.st_mode | 0555) & ~mode_t(022) & 07777))
+            ::chmod(name.constData(), ((info.st_mode | 0555) & ~mode_t(022)) & 07777);
+    }
     return {};
 }
 
-Result<void> checkOwnFile(const QString& path, const FileOwner& owner)
+Result<void> checkOwnFile(const QString& path, const FileOwner& owner, const QString& replaceHow)
 {
     const QString shown = QDir::toNativeSeparators(path);
+    // Another user's file (root's, made with sudo, say) cannot be given to
+    // the user by the user; a copy of the user's own can take its place.
     if (!owner.isUser)
-        return untrusted(QStringLiteral("「%1」はほかのユーザー（UID %2）のファイルです。自分のファイルにしてください"
-                              "（chown %3 \"%1\"）。")
-            .arg(shown)
-            .arg(owner.id)
-            .arg(::geteuid()));
+        return untrusted(QStringLiteral("「%1」はほかのユーザー（UID %2）のファイルです。%3")
+                             .arg(shown, owner.id,
+                                  replaceHow.isEmpty()
+                                      ? QStringLiteral("自分のファイルで置き換えてください"
+                                                       "（cp \"%1\" \"%1.new\" && mv -f \"%1.new\" \"%1\"）。")
+                                            .arg(shown)
+                                      : replaceHow));
     if (owner.othersMayWrite)
         return untrusted(QStringLiteral("「%1」はグループやほかのユーザーも書き換えられます。自分だけが書けるようにしてください"
                                         "（chmod go-w \"%1\"）。")
@@ -216,7 +299,7 @@ Result<void> checkOwnFile(const QString& path, const FileOwner& owner)
 
 QString officeFileFix(const QString& path)
 {
-    return QStringLiteral("root のファイルにし、ほかが書けないようにしてください（chown root \"%1\"; chmod 644 \"%1\"）。")
+    return QStringLiteral("管理者がファイルを root のものにし、ほかが書けないようにしてください（chown root \"%1\"; chmod 644 \"%1\"）。")
         .arg(path);
 }
 

@@ -180,6 +180,34 @@ Result<FileBytes> readRegularFile(const QString& path, qint64 limit)
     return read;
 }
 
+Result<FileBytes> readOfficeFile(const QString& folder, const QString& name, qint64 limit)
+{
+    // The folder stays open (and so in place: it cannot be renamed or
+    // removed while open) while the file in it is read.
+    const QString shownFolder = QDir::toNativeSeparators(folder);
+    const Handle dir(::CreateFileW(native(folder).c_str(), READ_CONTROL | FILE_LIST_DIRECTORY,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!dir.valid()) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return Problem{ErrorKind::Missing, std::nullopt, QStringLiteral("ファイルがありません。")};
+        return reason(QStringLiteral("フォルダー「%1」を開けません（%2）。").arg(shownFolder, windowsError(error)));
+    }
+    const FileOwner folderOwner = ownerFrom(dir.handle);
+    if ((!folderOwner.isAdministrator && !folderOwner.isUser) || folderOwner.othersMayWrite)
+        return untrusted(QStringLiteral("フォルダー「%1」はほかのユーザーも書き換えられます。").arg(shownFolder)
+                         + officeFileFix(shownFolder));
+    const QString path = folder + u'/' + name;
+    const Result<FileBytes> read = readRegularFile(path, limit);
+    if (!read.ok())
+        return read;
+    const FileOwner& owner = read.value().owner;
+    if ((!owner.isAdministrator && !owner.isUser) || owner.othersMayWrite)
+        return untrusted(QStringLiteral("ほかのユーザーも書き換えられます。") + officeFileFix(path));
+    return read;
+}
+
 Result<void> checkSaveTarget(const QString& path)
 {
     const DWORD attributes = ::GetFileAttributesW(native(path).c_str());
@@ -284,7 +312,7 @@ Result<void> appendOnALineOfItsOwn(const QString& path, QByteArray bytes, const 
     return {};
 }
 
-Result<void> makeFolders(const QString& folder)
+Result<void> makeFolders(const QString& folder, FolderReaders)
 {
     // The folders inherit the ACL of the user's profile folder, which only
     // the user, the administrators and the system may use.
@@ -296,7 +324,7 @@ Result<void> makeFolders(const QString& folder)
                        .arg(QDir::toNativeSeparators(absolute), windowsError(::GetLastError()))};
 }
 
-Result<void> checkOwnFile(const QString& path, const FileOwner& owner)
+Result<void> checkOwnFile(const QString& path, const FileOwner& owner, const QString&)
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (!owner.isUser && !owner.isAdministrator)

@@ -19,19 +19,25 @@ Result<Install> installFirstCopy(const QString& path, const DefaultSources& sour
         return Install::AlreadyThere; // the user's own copy stays
     for (const QString& folder : sources.officeFolders) {
         const QString office = folder + u'/' + sources.name;
-        const Result<FileBytes> read = readRegularFile(office, sources.limit);
+        const Result<FileBytes> read = readOfficeFile(folder, sources.name, sources.limit);
         if (!read.ok() && read.problem().kind == ErrorKind::Missing)
             continue;
-        if (!read.ok())
-            return Problem{ErrorKind::CannotOpen, std::nullopt,
-                           QStringLiteral("事務所の設定「%1」を読み込めません。%2")
-                               .arg(QDir::toNativeSeparators(office), read.problem().message)};
-        if (sources.trust) {
-            const Result<void> trusted = sources.trust(office);
-            if (!trusted.ok())
-                return trusted.problem();
-        }
-        return installDefaultFile(path, read.value().bytes, sources.whatForOffice.arg(office));
+        if (read.ok())
+            return installDefaultFile(path, read.value().bytes, sources.whatForOffice.arg(office));
+
+        // The first office folder that has the file decides: a refused one
+        // is never passed over for a later folder's, nor for nothing.
+        const QString shownOffice = QDir::toNativeSeparators(office);
+        const QString why = read.problem().kind == ErrorKind::Untrusted
+            ? QStringLiteral("%1「%2」は使いません。%3").arg(sources.office, shownOffice, read.problem().message)
+            : QStringLiteral("%1「%2」を読み込めません。%3").arg(sources.office, shownOffice, read.problem().message);
+        const QString instead = sources.instead.arg(QDir::toNativeSeparators(path));
+        if (!sources.builtInInstead)
+            return Problem{read.problem().kind, std::nullopt, why + u'\n' + instead};
+        const Result<Install> builtIn = installDefaultFile(path, sources.builtIn, sources.whatFor);
+        if (!builtIn.ok())
+            return Problem{builtIn.problem().kind, std::nullopt, why + u'\n' + builtIn.problem().message};
+        return Problem{read.problem().kind, std::nullopt, why + u'\n' + instead};
     }
     return installDefaultFile(path, sources.builtIn, sources.whatFor);
 }

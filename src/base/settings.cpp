@@ -63,20 +63,30 @@ std::optional<bool> iniSwitch(const QByteArray& ini, const QByteArray& key)
 
 Settings Settings::read(const Locations& places)
 {
-    QStringList files{places.settings()};
-    for (const QString& folder : places.officeFolders)
-        files << folder + QStringLiteral("/miltoa.conf");
     Settings settings;
     if (const Result<FileBytes> own = readRegularFile(places.settings(), maxSettingsBytes); own.ok()) {
         settings.largeDisplayScreen =
             QString::fromUtf8(iniValue(own.value().bytes, "largeDisplayScreen").value_or(QByteArray()));
         settings.largeDisplayMode =
             QString::fromUtf8(iniValue(own.value().bytes, "largeDisplayMode").value_or(QByteArray()));
+        if (const std::optional<bool> record = iniSwitch(own.value().bytes, "record")) {
+            settings.record = *record;
+            return settings;
+        }
     }
-    for (const QString& path : files) {
-        const Result<FileBytes> file = readRegularFile(path, maxSettingsBytes);
-        if (!file.ok())
+    for (const QString& folder : places.officeFolders) {
+        const QString name = QStringLiteral("miltoa.conf");
+        const Result<FileBytes> file = readOfficeFile(folder, name, maxSettingsBytes);
+        if (!file.ok() && file.problem().kind == ErrorKind::Missing)
             continue;
+        if (!file.ok()) {
+            const QString shown = QDir::toNativeSeparators(folder + u'/' + name);
+            settings.problems << (file.problem().kind == ErrorKind::Untrusted
+                                      ? QStringLiteral("事務所の設定「%1」は使いません。%2")
+                                      : QStringLiteral("事務所の設定「%1」を読み込めません。%2"))
+                                         .arg(shown, file.problem().message);
+            break;
+        }
         if (const std::optional<bool> record = iniSwitch(file.value().bytes, "record")) {
             settings.record = *record;
             break;

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -23,9 +24,14 @@ struct Settings {
     // or "full-screen" ("largeDisplayMode"); empty when never shown.
     QString largeDisplayScreen;
     QString largeDisplayMode;
+    // Why an office's miltoa.conf that is there was not taken (one that
+    // others could have written, or that cannot be read), for the user.
+    QStringList problems;
 
     // Read as every file of the program is: regular files only, never
-    // opened so as to wait; a file that cannot be read says nothing.
+    // opened so as to wait; the user's own file that cannot be read says
+    // nothing. An office's file is taken as readOfficeFile lets it be; the
+    // first office folder that has one decides.
     static Settings read(const Locations& places);
 };
 

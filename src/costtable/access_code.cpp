@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <QRegularExpression>
 
@@ -72,20 +73,15 @@ QByteArray defaultAccessCodeSetting()
 Result<Install> AccessCodeSetting::installDefault() const
 {
     // Only an office setting that the administrator (or the user) alone could
-    // have written becomes the user's guard.
-    auto trust = [](const QString& office) -> Result<void> {
-        const std::optional<base::FileOwner> owner = base::ownerOf(office);
-        if (!owner || ((owner->isAdministrator || owner->isUser) && !owner->othersMayWrite))
-            return {};
-        const QString shown = QDir::toNativeSeparators(office);
-        return Problem{ErrorKind::BadSetting, std::nullopt,
-                       QStringLiteral("事務所のアクセスコードの設定「%1」はほかのユーザーも書き換えられるため使いません。")
-                               .arg(shown)
-                           + base::officeFileFix(shown)};
-    };
-    return base::installFirstCopy(path_, {officeFolders_, QStringLiteral("access-code"), maxSettingBytes,
-                                    defaultAccessCodeSetting(), QStringLiteral("既定のアクセスコードの設定を"),
-                                    QStringLiteral("事務所のアクセスコードの設定「%1」を"), trust});
+    // have written becomes the user's guard; one that is refused is not
+    // replaced by the shipped code, which everyone knows.
+    const base::DefaultSources sources{
+        officeFolders_, QStringLiteral("access-code"), maxSettingBytes, defaultAccessCodeSetting(),
+        QStringLiteral("既定のアクセスコードの設定を"), QStringLiteral("事務所のアクセスコードの設定「%1」を"),
+        QStringLiteral("事務所のアクセスコードの設定"), false,
+        QStringLiteral("アクセスコードの設定「%1」は置いていないため、コスト表の編集画面は開けません。"
+                       "事務所の設定が直った後で起動し直すと、事務所の設定がコピーされます。")};
+    return base::installFirstCopy(path_, sources);
 }
 
 Result<AccessCheck> AccessCodeSetting::check(const QString& typed) const
@@ -96,7 +92,9 @@ Result<AccessCheck> AccessCodeSetting::check(const QString& typed) const
     if (!file.ok())
         return badSetting(path_, file.problem().message);
     // A setting that someone else could have written is no guard at all.
-    const Result<void> own = base::checkOwnFile(path_, file.value().owner);
+    const Result<void> own = base::checkOwnFile(
+        path_, file.value().owner,
+        QStringLiteral("miltoa-access-code でアクセスコードを設定し直すと、自分のファイルに置き換わります。"));
     if (!own.ok())
         return badSetting(path_, own.problem().message);
     const QByteArray setting = file.value().bytes.trimmed();
@@ -125,7 +123,9 @@ Result<void> AccessCodeSetting::set(const QString& code, Readers readers) const
     const Result<void> target = base::checkSaveTarget(path_);
     if (!target.ok())
         return cannotWrite(QStringLiteral("「%1」に書き込めません。%2").arg(shown, target.problem().message));
-    const Result<void> folder = base::makeFolders(QFileInfo(path_).absolutePath());
+    const Result<void> folder = base::makeFolders(QFileInfo(path_).absolutePath(),
+                                                  readers == Readers::Everyone ? base::FolderReaders::Everyone
+                                                                               : base::FolderReaders::Owner);
     if (!folder.ok())
         return folder.problem();
     QSaveFile file(path_);
@@ -142,6 +142,27 @@ Result<void> AccessCodeSetting::set(const QString& code, Readers readers) const
         const int error = errno;
         return cannotWrite(QStringLiteral("「%1」に書き込めません（%2）。")
                                .arg(shown, error ? base::systemError(error) : file.errorString()));
+    }
+    return {};
+}
+
+Result<void> AccessCodeSetting::checkTarget() const
+{
+    const QString shown = QDir::toNativeSeparators(path_);
+    const Result<void> target = base::checkSaveTarget(path_);
+    if (!target.ok())
+        return cannotWrite(QStringLiteral("「%1」に書き込めません。%2").arg(shown, target.problem().message));
+    // A file made and removed at once in the nearest folder that is there
+    // tells what the system would say to the setting's own.
+    QString folder = QFileInfo(path_).absolutePath();
+    while (!QFileInfo(folder).exists() && QFileInfo(folder).absolutePath() != folder)
+        folder = QFileInfo(folder).absolutePath();
+    QTemporaryFile probe(folder + QStringLiteral("/.miltoa-access-code.XXXXXX"));
+    errno = 0;
+    if (!probe.open()) {
+        const int error = errno;
+        return cannotWrite(QStringLiteral("「%1」に書き込めません（%2）。")
+                               .arg(shown, error ? base::systemError(error) : probe.errorString()));
     }
     return {};
 }

@@ -38,8 +38,18 @@ public:
     // Who may read the stored hash: its owner (a user's own setting), or
     // everyone (the office's, which every user's first start copies).
     enum class Readers { Owner, Everyone };
-    // Stores a new code (hashed), whole or not at all.
+    // Stores a new code (hashed), whole or not at all. The office's goes in
+    // a folder that every user may read (0755 where it is made).
     base::Result<void> set(const QString& code, Readers readers = Readers::Owner) const;
+    // Whether set() could put a setting at the path: what is there may be
+    // replaced and the folder (or the nearest one above it that is there)
+    // takes a new file. Asked before anyone types a code.
+    base::Result<void> checkTarget() const;
+
+    // The shortest code a user may set. The office's hash is readable by
+    // every user, and each guess at it costs about a tenth of a second:
+    // a short office code would be found by trying them all.
+    static constexpr int minimumLength(Readers readers) { return readers == Readers::Everyone ? 8 : 4; }
 
 private:
     QString path_;

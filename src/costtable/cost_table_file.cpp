@@ -338,9 +338,14 @@ Result<void> CostTableFile::write(const meter::CostTable& table) const
     // QSaveFile writes to a temporary file in the same folder and renames it
     // over the old file on commit(); until then the old file is untouched.
     QSaveFile file(path_);
+    // A file that replaces another keeps its permissions; a new one (the
+    // old deleted while the editor was open, say) is its owner's alone,
+    // whatever the umask.
+    const bool isNew = !base::somethingAt(path_);
     // Unbuffered, so that a disk that fills up shows at the write: a failed
     // flush inside commit() would not stop the rename of a short file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || (isNew && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)))
         return writeError(ErrorKind::CannotWrite, std::nullopt, path_,
                           QStringLiteral("ファイルを作れません（%1）。").arg(file.errorString()));
     if (file.write(bytes) != bytes.size()) {
@@ -365,9 +370,13 @@ QByteArray defaultCostTableBytes()
 
 Result<Install> CostTableFile::installDefault() const
 {
-    return base::installFirstCopy(path_, {officeFolders_, QStringLiteral("dmr.txt"), kMaxReadBytes, defaultCostTableBytes(),
-                                    QStringLiteral("既定のコスト表をコスト表ファイル"),
-                                    QStringLiteral("事務所のコスト表「%1」をコスト表ファイル"), {}});
+    const base::DefaultSources sources{
+        officeFolders_, QStringLiteral("dmr.txt"), kMaxReadBytes, defaultCostTableBytes(),
+        QStringLiteral("既定のコスト表をコスト表ファイル"), QStringLiteral("事務所のコスト表「%1」をコスト表ファイル"),
+        QStringLiteral("事務所のコスト表"), true,
+        QStringLiteral("代わりに既定のコスト表を使います。事務所のコスト表が直った後で「%1」を削除して"
+                       "起動し直すと、事務所のコスト表がコピーされます。")};
+    return base::installFirstCopy(path_, sources);
 }
 
 } // namespace costtable

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "costtable/cost_table_file.h"
 #include "costtable/cost_text.h"
 #include "ui/app.h"
@@ -104,7 +106,11 @@ void CostTableEditor::load()
     else
         showProblem(read.problem().message + QStringLiteral("\nＯ　Ｋで新しい内容に置き換えられます。"));
     for (meter::Grade grade : meter::Grade::ascending()) {
-        titles_[grade]->setText(QString::fromStdU16String(copy_.title(grade)));
+        // A longer title from a hand-made or an office table is shown whole,
+        // never cut: Ｏ　Ｋ asks for it to be shortened.
+        const QString title = QString::fromStdU16String(copy_.title(grade));
+        titles_[grade]->setMaxLength(std::max(maxTitleLength, int(std::min<qsizetype>(title.size(), 32767))));
+        titles_[grade]->setText(title);
         costs_[grade]->setText(QString::number(copy_.cost(grade)));
     }
 }
@@ -141,8 +147,18 @@ bool CostTableEditor::save()
             costs_[grade]->setText(QStringLiteral("0"));
 
     meter::CostTable table;
-    for (meter::Grade grade : meter::Grade::descending())
-        table.title(grade) = titles_[grade]->text().toStdU16String();
+    for (meter::Grade grade : meter::Grade::descending()) {
+        const QString title = titles_[grade]->text();
+        if (title.size() > maxTitleLength) {
+            showProblem(QStringLiteral("%1 の役職名が長すぎます（%2 文字）。%3 文字以内にしてください。")
+                            .arg(gradeName(grade))
+                            .arg(title.size())
+                            .arg(maxTitleLength),
+                        titles_[grade]);
+            return false;
+        }
+        table.title(grade) = title.toStdU16String();
+    }
     for (meter::Grade grade : meter::Grade::descending()) {
         const QString text = costs_[grade]->text();
         const Result<costtable::CostText> cost = costtable::costFromText(text.toStdU16String());

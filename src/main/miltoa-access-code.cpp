@@ -24,8 +24,14 @@ QByteArray usage()
                           "  （引数なし）  このユーザーの設定 %1 に保存します。\n"
                           "  --system      事務所全体の設定（%2）に保存します（%3実行）。各ユーザーは\n"
                           "                初めて起動したときにこれを自分の設定にコピーします。\n"
-                          "  --help        この説明を表示します。\n")
+                          "  --help        この説明を表示します。\n"
+                          "  --version     版を表示します。\n"
+                          "\n"
+                          "コードは半角の英字・数字・記号で、このユーザーのものは %4 文字以上、事務所のものは\n"
+                          "%5 文字以上です（事務所の設定は全員が読めるため）。\n")
         .arg(places.accessCode, places.officeAccessCode, places.administrator)
+        .arg(costtable::AccessCodeSetting::minimumLength(costtable::AccessCodeSetting::Readers::Owner))
+        .arg(costtable::AccessCodeSetting::minimumLength(costtable::AccessCodeSetting::Readers::Everyone))
         .toUtf8();
 }
 
@@ -56,11 +62,26 @@ int main(int argc, char* argv[])
         std::fputs(usage().constData(), stdout);
         return 0;
     }
+    if (arguments == QStringList{QStringLiteral("--version")}) {
+        std::fputs("miltoa-access-code " MILTOA_VERSION "\n", stdout);
+        return 0;
+    }
     const bool system = arguments == QStringList{QStringLiteral("--system")};
     if (!arguments.isEmpty() && !system) {
         std::fputs(usage().constData(), stderr);
         return 2;
     }
+
+    // Where the code goes, and whether it can go there, before anyone types it.
+    const base::Locations places = base::Locations::standard(QProcessEnvironment::systemEnvironment());
+    const costtable::AccessCodeSetting setting(
+        system ? places.officeFolders.first() + QStringLiteral("/access-code") : places.accessCode());
+    const costtable::AccessCodeSetting::Readers readers =
+        system ? costtable::AccessCodeSetting::Readers::Everyone : costtable::AccessCodeSetting::Readers::Owner;
+    if (const base::Result<void> target = setting.checkTarget(); !target.ok())
+        return fail(target.problem().message
+                    + (system ? QStringLiteral("--system は%1実行してください。").arg(base::placeNames().administrator)
+                              : QString()));
 
     std::string first;
     std::string second;
@@ -77,14 +98,18 @@ int main(int argc, char* argv[])
         base::wipe(first);
         return fail(QStringLiteral("半角の英字・数字・記号（ASCII）で入力してください。何も変えていません。"));
     }
+    const int shortest = costtable::AccessCodeSetting::minimumLength(readers);
+    if (first.size() < std::size_t(shortest)) {
+        base::wipe(first);
+        return fail(system ? QStringLiteral("事務所のコードは %1 文字以上にしてください。事務所の設定はどのユーザーも"
+                                            "読めるため、短いコードは試し続ければ見つかります。何も変えていません。")
+                                 .arg(shortest)
+                           : QStringLiteral("コードは %1 文字以上にしてください。何も変えていません。").arg(shortest));
+    }
 
-    const base::Locations places = base::Locations::standard(QProcessEnvironment::systemEnvironment());
-    const costtable::AccessCodeSetting setting(
-        system ? places.officeFolders.first() + QStringLiteral("/access-code") : places.accessCode());
     QString code = QString::fromStdString(first);
     base::wipe(first);
-    const base::Result<void> stored = setting.set(
-        code, system ? costtable::AccessCodeSetting::Readers::Everyone : costtable::AccessCodeSetting::Readers::Owner);
+    const base::Result<void> stored = setting.set(code, readers);
     base::wipe(code);
     if (!stored.ok())
         return fail(stored.problem().message);

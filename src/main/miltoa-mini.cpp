@@ -12,5 +12,6 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     return shell::runProgram<mini::MiniBar>(argc, argv, QStringLiteral("miltoa-mini"),
-                                            QStringLiteral("org.miltoa.MiltoaMini"));
+                                            QStringLiteral("org.miltoa.MiltoaMini"),
+                                            QStringLiteral("画面の上端の細いバーと金額ウィンドウで会議の費用を表示する、ミルトア ミニを起動します。"), MILTOA_VERSION);
 }

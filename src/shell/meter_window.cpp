@@ -29,7 +29,7 @@ const GradeControlNames& gradeControlNames(meter::Grade grade)
 
 MeterWindow::MeterWindow(const meter::Edition& edition, SessionSetup setup, editor::CostTableGate::Places places,
                          Qt::WindowFlags flags)
-    : QWidget(nullptr, flags), gate_(places, setup.files, this)
+    : QWidget(nullptr, flags), gate_(places, setup.files, this), startProblems_(setup.settings.problems)
 {
     session_ = new Session(edition, std::move(setup), *this, this);
     // What the session read at start-up, and what the user must hear of.
@@ -67,7 +67,14 @@ void MeterWindow::start(const Controls& controls)
     // with the costs it has until the next press of Start.
     connect(&gate_, &editor::CostTableGate::saved, this, &MeterWindow::showTitles);
     connect(&gate_, &editor::CostTableGate::fileProblem, this, &MeterWindow::showFileProblem);
+    // What start-up found wrong goes into one notice: the settings read
+    // before the window was made, then the files the session loads.
+    loading_ = true;
     session_->load();
+    loading_ = false;
+    if (!startProblems_.isEmpty())
+        showFileProblem(startProblems_.join(QStringLiteral("\n\n")));
+    startProblems_.clear();
 }
 
 void MeterWindow::showTitles(const meter::CostTable& table)
@@ -76,7 +83,13 @@ void MeterWindow::showTitles(const meter::CostTable& table)
         controls_.grades[grade].title->setText(QString::fromStdU16String(table.title(grade)));
 }
 
-void MeterWindow::showFileProblem(const QString& message) { showNotice(this, QStringLiteral("ミルトア"), message); }
+void MeterWindow::showFileProblem(const QString& message)
+{
+    if (loading_)
+        startProblems_.prepend(message); // before the settings' (a notice replaces the one before it)
+    else
+        showNotice(this, QStringLiteral("ミルトア"), message);
+}
 
 void MeterWindow::fireTimer() { session_->fireTimer(); }
 

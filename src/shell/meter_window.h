@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <string_view>
@@ -104,6 +105,8 @@ private:
     Controls controls_;
     bool shownOnce_ = false;
     bool ended_ = false;
+    bool loading_ = false;
+    QStringList startProblems_; // told at the end of start-up, in one notice
 };
 
 } // namespace shell

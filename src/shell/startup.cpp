@@ -3,6 +3,8 @@
 #include "base/secret.h"
 #include "ui/app.h"
 
+#include <cstdio>
+
 namespace shell {
 
 Environment Environment::of(const QProcessEnvironment& environment)
@@ -22,6 +24,31 @@ SessionSetup sessionSetup(const Environment& environment, TimerMode timerMode, C
     if (clock)
         setup.clock = std::move(clock);
     return setup;
+}
+
+std::optional<int> answerInformation(int argc, char** argv, const QString& name, const QString& what,
+                                     const char* version)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--version") {
+            std::fputs(QStringLiteral("%1 %2\n").arg(name, QString::fromUtf8(version)).toUtf8().constData(), stdout);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        }
+        if (argument == "--help" || argument == "-h") {
+            const QString usage = QStringLiteral("使い方: %1 [オプション]\n"
+                                                 "%2\n"
+                                                 "\n"
+                                                 "  --help      この説明を表示します。\n"
+                                                 "  --version   版を表示します。\n"
+                                                 "\n"
+                                                 "ほかに Qt のオプション（-platform xcb など）が使えます。詳しくは man %1。\n")
+                                      .arg(name, what);
+            std::fputs(usage.toUtf8().constData(), stdout);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        }
+    }
+    return std::nullopt;
 }
 
 void prepareProcess()

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 #include "base/locations.h"
 #include "base/settings.h"
@@ -39,11 +40,20 @@ void prepareProcess();
 std::unique_ptr<QApplication> makeApplication(int& argc, char** argv, const QString& name,
                                               const QString& desktopFileName);
 
+// --help and --version, answered before the application is made (which
+// needs a display): the exit status when one of them was given.
+std::optional<int> answerInformation(int argc, char** argv, const QString& name, const QString& what,
+                                     const char* version);
+
 // A program: its main window on the user's files, ending on the usual
-// signals, shown, and the event loop until it closes.
+// signals, shown, and the event loop until it closes. what: the program in
+// a line, for --help.
 template <typename MainWindow>
-int runProgram(int argc, char** argv, const QString& name, const QString& desktopFileName)
+int runProgram(int argc, char** argv, const QString& name, const QString& desktopFileName, const QString& what,
+               const char* version)
 {
+    if (const std::optional<int> answered = answerInformation(argc, argv, name, what, version))
+        return *answered;
     prepareProcess();
     const std::unique_ptr<QApplication> app = makeApplication(argc, argv, name, desktopFileName);
     MainWindow mainWindow(sessionSetup(Environment::of(QProcessEnvironment::systemEnvironment()), TimerMode::Real));

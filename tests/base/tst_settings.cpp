@@ -43,6 +43,24 @@ private slots:
         QFile::remove(places().officeFolders.first() + QStringLiteral("/miltoa.conf"));
     }
 
+    void anOfficeFileOthersCouldWriteIsNotTaken()
+    {
+        const QString office = places().officeFolders.first() + QStringLiteral("/miltoa.conf");
+        QVERIFY(put(office, "record=false\n"));
+        base::Settings read = base::Settings::read(places());
+        QVERIFY(!read.record);
+        QVERIFY(read.problems.isEmpty());
+
+        // Anyone could have turned the record off: the notice says which
+        // file, and the record stays on.
+        QVERIFY(support::letEveryoneWrite(office));
+        read = base::Settings::read(places());
+        QVERIFY(read.record);
+        QCOMPARE(read.problems.size(), 1);
+        QVERIFY2(read.problems.first().contains(QDir::toNativeSeparators(office)), qPrintable(read.problems.first()));
+        QFile::remove(office);
+    }
+
     void theUsersFileDecidesThenTheOffices()
     {
         QVERIFY(put(places().officeFolders.first() + QStringLiteral("/miltoa.conf"),

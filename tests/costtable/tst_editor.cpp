@@ -7,6 +7,10 @@
 #include <QPushButton>
 #include <QStyle>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 #include "costtable/access_code.h"
 #include "editor/cost_table_gate.h"
 #include "tests/support/home.h"
@@ -226,6 +230,59 @@ private slots:
         // Mended, it saves.
         box->setText(title ? QStringLiteral("課長") : QStringLiteral("10"));
         QVERIFY(editor->save());
+    }
+
+    void aTitleTooLongIsRefusedNeverCut()
+    {
+        // A hand-made (or the office's) table with a title longer than the
+        // editor's boxes take: shown whole, and Ｏ　Ｋ says which one.
+        const QByteArray longTitle(300, 'x');
+        const QByteArray table = "\"a\",\"b\",\"c\"," "\"" + longTitle + "\",\"e\",\"f\",\"g\",\"h\",\"i\","
+                                 "9,8,7,6,5,4,3,2,1\r\n";
+        putTable(table);
+        editor::CostTableGate gate(places_, home_.files());
+        editor::CostTableEditor* editor = openEditor(gate);
+        QLineEdit* box = editor->titleBox(meter::Grade(6));
+        QCOMPARE(box->text(), QString::fromLatin1(longTitle));
+        editor->costBox(meter::Grade(1))->setText(QStringLiteral("10"));
+        QVERIFY(!editor->save());
+        QCOMPARE(fileBytes(), table);
+        QVERIFY2(editor->problem().contains(QStringLiteral("Grade 6")), qPrintable(editor->problem()));
+        QCOMPARE(box->text(), QString::fromLatin1(longTitle));
+        // Shortened by the user, it saves.
+        box->setText(QString(editor::CostTableEditor::maxTitleLength, u'x'));
+        QVERIFY(editor->save());
+        QCOMPARE(home_.files().costTable.read().value().title(meter::Grade(6)).size(),
+                 std::size_t(editor::CostTableEditor::maxTitleLength));
+    }
+
+    void aNewTableIsItsOwnersAloneWhateverTheUmask_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<int>("mode"); // of the table there, and after the save
+        QTest::newRow("deleted while the editor was open") << true << 0600;
+        QTest::newRow("replaced, its mode kept") << false << 0640;
+    }
+    void aNewTableIsItsOwnersAloneWhateverTheUmask()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("POSIX modes");
+#else
+        QFETCH(bool, deleted);
+        QFETCH(int, mode);
+        QFile::setPermissions(tablePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+        editor::CostTableGate gate(places_, home_.files());
+        editor::CostTableEditor* editor = openEditor(gate);
+        if (deleted)
+            QVERIFY(QFile::remove(tablePath()));
+        const mode_t was = ::umask(0);
+        const bool saved = editor->save();
+        ::umask(was);
+        QVERIFY2(saved, qPrintable(editor->problem()));
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(tablePath()).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), mode);
+#endif
     }
 
     void aFailedWriteKeepsTheEditorOpen()

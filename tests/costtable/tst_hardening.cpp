@@ -4,6 +4,8 @@
 #include "support.h"
 
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sodium.h>
@@ -315,7 +317,12 @@ private slots:
         const auto check = AccessCodeSetting(file).check(u"tomle"_s);
         QCOMPARE(costtable::verdictOf(check), Verdict(ErrorKind::BadSetting));
         QVERIFY(costtable::messageOf(check).contains(u"65534"_s));
-        QVERIFY(costtable::messageOf(check).contains(u"chown"_s));
+        // Advice the user can follow (chown is root's alone): setting the
+        // code anew puts a file of the user's own in its place.
+        QVERIFY2(costtable::messageOf(check).contains(u"miltoa-access-code"_s), qPrintable(costtable::messageOf(check)));
+        QVERIFY(!costtable::messageOf(check).contains(u"chown"_s));
+        QVERIFY(AccessCodeSetting(file).set(u"n3w code"_s).ok());
+        QCOMPARE(AccessCodeSetting(file).check(u"n3w code"_s).value(), costtable::AccessCheck::Right);
     }
 
     void aTableOthersCouldWriteIsReadButTold()
@@ -331,6 +338,27 @@ private slots:
         QCOMPARE(checked.problem().kind, ErrorKind::Untrusted);
         const QString told = checked.problem().message;
         QVERIFY2(told.contains(file) && told.contains(u"chmod"_s), qPrintable(told));
+    }
+
+    void aTableAnotherUserOwnsIsToldAFixTheUserCanRun()
+    {
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another user needs root");
+        const QString file = path(u"owned/dmr.txt"_s);
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        QVERIFY(CostTableFile(file).write(plainTable()).ok());
+        const QByteArray before = support::fileBytes(file);
+        QCOMPARE(::chown(QFile::encodeName(file).constData(), 0, 0), 0);
+        QCOMPARE(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+        const QString told = costtable::messageOf(CostTableFile(file).checkProtected());
+        QVERIFY2(told.contains(u"65534"_s) && !told.contains(u"chown"_s), qPrintable(told));
+        // The fix as told, run by the user whose folder it is: the table
+        // stays, and is the user's own.
+        const QRegularExpressionMatch fix = QRegularExpression(u"（(cp .*)）"_s).match(told);
+        QVERIFY2(fix.hasMatch(), qPrintable(told));
+        QCOMPARE(QProcess::execute(u"sh"_s, {u"-c"_s, fix.captured(1)}), 0);
+        QVERIFY2(CostTableFile(file).checkProtected().ok(), qPrintable(costtable::messageOf(CostTableFile(file).checkProtected())));
+        QCOMPARE(support::fileBytes(file), before);
     }
 
     void typedCodesAreWipedWhereTheyAre()

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using base::ErrorKind;
@@ -38,6 +39,8 @@ private slots:
     void installCannotCreateFolder();
     void firstStart();
     void theOfficesTableIsCopied();
+    void onlyTheAdministratorsOfficeFilesAreTaken_data();
+    void onlyTheAdministratorsOfficeFilesAreTaken();
 
 private:
     QTemporaryDir home_;
@@ -188,7 +191,106 @@ void TestLocation::theOfficesTableIsCopied()
     const base::Result<Install> refused = another.installDefault();
     QVERIFY(!refused.ok());
     QVERIFY(costtable::messageOf(refused).contains(first));
-    QVERIFY(!QFileInfo::exists(another.path()));
+    // Not passed over for the second folder's: the built-in table stands in.
+    QCOMPARE(support::fileBytes(another.path()), costtable::defaultCostTableBytes());
+}
+
+void TestLocation::onlyTheAdministratorsOfficeFilesAreTaken_data()
+{
+    // The office folder and its two files (the table and the access code),
+    // as an administrator or someone else left them. Taken: both are
+    // copied. Otherwise neither is; the table gives way to the built-in one,
+    // the access code to nothing (the built-in code is known to everyone),
+    // and the notice names what was refused: the folder or the file.
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("folderOwner");
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<int>("fileOwner");
+    QTest::addColumn<bool>("filesThere");
+    QTest::addColumn<bool>("throughLinks"); // the files are links to files in a folder of their owner's
+    QTest::addColumn<QString>("blamed");    // "folder", "file", or empty: taken
+
+    QTest::newRow("root's, 0755 and 0644") << 0755 << 0 << 0644 << 0 << true << false << QString();
+    QTest::newRow("root's, read by root alone") << 0700 << 0 << 0600 << 0 << true << false << QString();
+    QTest::newRow("links to root's files") << 0755 << 0 << 0644 << 0 << true << true << QString();
+    QTest::newRow("folder everyone writes") << 0777 << 0 << 0644 << 0 << true << false << u"folder"_s;
+    QTest::newRow("folder everyone writes, sticky") << 01777 << 0 << 0644 << 0 << true << false << u"folder"_s;
+    QTest::newRow("folder its group writes") << 0775 << 0 << 0644 << 0 << true << false << u"folder"_s;
+    QTest::newRow("folder everyone writes, office code deleted") << 0777 << 0 << 0644 << 0 << false << false
+                                                                 << u"folder"_s;
+    QTest::newRow("file everyone writes") << 0755 << 0 << 0666 << 0 << true << false << u"file"_s;
+    QTest::newRow("file its group writes") << 0755 << 0 << 0664 << 0 << true << false << u"file"_s;
+    QTest::newRow("folder another user's") << 0755 << 65534 << 0644 << 0 << true << false << u"folder"_s;
+    QTest::newRow("file another user's") << 0755 << 0 << 0644 << 65534 << true << false << u"file"_s;
+    QTest::newRow("links to another user's files") << 0755 << 0 << 0644 << 65534 << true << true << u"file"_s;
+    QTest::newRow("links to files everyone writes") << 0755 << 0 << 0666 << 0 << true << true << u"file"_s;
+}
+
+void TestLocation::onlyTheAdministratorsOfficeFilesAreTaken()
+{
+    QFETCH(int, folderMode);
+    QFETCH(int, folderOwner);
+    QFETCH(int, fileMode);
+    QFETCH(int, fileOwner);
+    QFETCH(bool, filesThere);
+    QFETCH(bool, throughLinks);
+    QFETCH(QString, blamed);
+    if ((folderOwner != 0 || fileOwner != 0) && ::geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+    // 0: the administrator's, or the user's who runs the test (as good).
+    if (folderOwner == 0)
+        folderOwner = int(::geteuid());
+    if (fileOwner == 0)
+        fileOwner = int(::geteuid());
+
+    const QString folder = dir_->filePath(u"etc-xdg/miltoa"_s);
+    const QString elsewhere = dir_->filePath(u"elsewhere"_s);
+    QVERIFY(QDir().mkpath(folder) && QDir().mkpath(elsewhere));
+    QCOMPARE(::chmod(QFile::encodeName(elsewhere).constData(), 0755), 0);
+    const QByteArray officeTable = "\"Office\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",9,8,7,6,5,4,3,2,1\r\n";
+    if (filesThere) {
+        const QString where = throughLinks ? elsewhere : folder;
+        QVERIFY(support::putFile(where + u"/dmr.txt"_s, officeTable));
+        QVERIFY(costtable::AccessCodeSetting(where + u"/access-code"_s)
+                    .set(u"office-code"_s, costtable::AccessCodeSetting::Readers::Everyone)
+                    .ok());
+        for (const QString& name : {u"dmr.txt"_s, u"access-code"_s}) {
+            const QByteArray file = QFile::encodeName(where + u'/' + name);
+            QCOMPARE(::chmod(file.constData(), mode_t(fileMode)), 0);
+            QCOMPARE(::chown(file.constData(), uid_t(fileOwner), gid_t(fileOwner)), 0);
+            if (throughLinks)
+                QVERIFY(QFile::link(where + u'/' + name, folder + u'/' + name));
+        }
+    }
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
+    QCOMPARE(::chown(QFile::encodeName(folder).constData(), uid_t(folderOwner), gid_t(folderOwner)), 0);
+
+    const costtable::CostTableFile table(dir_->filePath(u"user/data/dmr.txt"_s), {folder});
+    const costtable::AccessCodeSetting code(dir_->filePath(u"user/config/access-code"_s), {folder});
+    const base::Result<Install> tableInstalled = table.installDefault();
+    const base::Result<Install> codeInstalled = code.installDefault();
+
+    if (blamed.isEmpty()) {
+        QVERIFY2(tableInstalled.ok(), qPrintable(costtable::messageOf(tableInstalled)));
+        QVERIFY2(codeInstalled.ok(), qPrintable(costtable::messageOf(codeInstalled)));
+        QCOMPARE(support::fileBytes(table.path()), officeTable);
+        QCOMPARE(code.check(u"office-code"_s).value(), costtable::AccessCheck::Right);
+        return;
+    }
+    const QString told = blamed == u"folder"_s ? folder : folder + u"/dmr.txt"_s;
+    QCOMPARE(costtable::verdictOf(tableInstalled), Verdict(ErrorKind::Untrusted));
+    QVERIFY2(costtable::messageOf(tableInstalled).contains(u"「%1」"_s.arg(told)),
+             qPrintable(costtable::messageOf(tableInstalled)));
+    // The meeting goes on with the built-in costs, and the user hears why.
+    QCOMPARE(support::fileBytes(table.path()), costtable::defaultCostTableBytes());
+    QVERIFY(costtable::messageOf(tableInstalled).contains(u"既定のコスト表"_s));
+    QVERIFY(table.checkProtected().ok());
+
+    const QString toldOfCode = blamed == u"folder"_s ? folder : folder + u"/access-code"_s;
+    QCOMPARE(costtable::verdictOf(codeInstalled), Verdict(ErrorKind::Untrusted));
+    QVERIFY2(costtable::messageOf(codeInstalled).contains(u"「%1」"_s.arg(toldOfCode)),
+             qPrintable(costtable::messageOf(codeInstalled)));
+    QVERIFY(!base::somethingAt(code.path()));
 }
 
 QTEST_GUILESS_MAIN(TestLocation)

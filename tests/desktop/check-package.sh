@@ -38,6 +38,12 @@ for need in libqt6widgets6 libqt6gui6 libqt6core6 libqt6dbus6 libqt6svg6 libsodi
     echo "$depends" | grep -q "$need" || fail "Depends lacks $need: $depends"
 done
 
+# The description names every program the package installs.
+description=$(dpkg-deb -f "$deb" Description)
+for program in miltoa miltoa-mini miltoa-access-code miltoa-report; do
+    echo "$description" | grep -Eq "(^|[ ,;:])$program([ ,;:.]|\$)" || fail "the description does not name $program"
+done
+
 # Exactly the office-wide defaults are conffiles.
 dpkg-deb -e "$deb" "$work/control"
 printf '%s\n' /etc/xdg/miltoa/access-code /etc/xdg/miltoa/dmr.txt >"$work/conffiles.expected"
@@ -57,6 +63,9 @@ for file in ./usr/bin/miltoa ./usr/bin/miltoa-mini ./usr/bin/miltoa-access-code 
             ./etc/xdg/miltoa/dmr.txt ./etc/xdg/miltoa/access-code; do
     grep -q " $file\$" "$work/contents" || fail "the package lacks $file"
 done
+# The office setup, with the advice to set the office's code first.
+grep -Eq ' \./usr/share/doc/miltoa/README\.Debian(\.gz)?$' "$work/contents" ||
+    fail "the package lacks README.Debian"
 # Every user's first start copies the access code setting (a hash only).
 grep -q '^-rw-r--r-- root/root .* \./etc/xdg/miltoa/access-code$' "$work/contents" ||
     fail "etc/xdg/miltoa/access-code is not root's with mode 0644: $(grep access-code "$work/contents")"

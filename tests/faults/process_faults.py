@@ -8,9 +8,15 @@
 - SIGTERM, SIGINT and SIGHUP end miltoa and miltoa-mini through their
   normal way out (exit status 0), not by the signal.
 - miltoa-access-code gives the terminal its echo back when it is
-  interrupted while a code is typed, speaks Japanese, creates its setting
-  and folders for its user alone whatever the umask, and writes the
-  office's setting for everyone to read with --system.
+  interrupted while a code is typed, and across Ctrl-Z and fg turns it off
+  again; speaks Japanese, creates its setting and folders for its user
+  alone whatever the umask, and writes the office's setting for everyone to
+  read with --system, in an office folder every user can read; refuses a
+  code too short before storing it, and a target it cannot write before
+  asking for the code.
+- A user's first start after --system made the office folder takes the
+  office's table and code; an office folder the user cannot read leaves the
+  built-in table in use, and no access code in place of the office's.
 """
 
 import os
@@ -143,6 +149,95 @@ def terminal_echo():
             check(bool(echo_after), f"{how}: the echo is back after it was interrupted")
 
 
+# Runs a program as a job of its own in the foreground of the terminal on
+# its standard input, as a shell with job control does: Ctrl-Z stops it and
+# SIGCONT continues it (a process group with no parent in its session, as a
+# new session's leader is, is never stopped).
+JOB_LAUNCHER = """
+import os, signal, sys
+pid = os.fork()
+if pid == 0:
+    os.setpgid(0, 0)
+    signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+    os.tcsetpgrp(0, os.getpid())
+    signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+    os.execv(sys.argv[1], sys.argv[1:])
+while True:
+    _, status = os.waitpid(pid, os.WUNTRACED | os.WCONTINUED)
+    if os.WIFEXITED(status):
+        sys.exit(os.WEXITSTATUS(status))
+    if os.WIFSIGNALED(status):
+        sys.exit(128 + os.WTERMSIG(status))
+"""
+
+
+def process_state(pid):
+    with open(f"/proc/{pid}/stat") as stat_file:
+        return stat_file.read().rsplit(")", 1)[1].split()[0]
+
+
+def wait_for_state(pid, wanted, timeout=20):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if (process_state(pid) == "T") == (wanted == "T"):
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def echo_across_a_stop():
+    print("miltoa-access-code keeps the code hidden across Ctrl-Z and fg", flush=True)
+    with tempfile.TemporaryDirectory() as home:
+        master, slave = pty.openpty()
+        launcher = subprocess.Popen([sys.executable, "-c", JOB_LAUNCHER, ACCESS_CODE], stdin=slave, stdout=slave,
+                                    stderr=slave, env=home_environment(home), start_new_session=True,
+                                    preexec_fn=lambda: __import__("fcntl").ioctl(0, termios.TIOCSCTTY, 0))
+        os.close(slave)
+        read_until(master, "新しいアクセスコード")
+        with open(f"/proc/{launcher.pid}/task/{launcher.pid}/children") as children:
+            tool = int(children.read().split()[0])
+        os.write(master, b"half")
+        os.write(master, b"\x1a")  # Ctrl-Z: the terminal sends SIGTSTP
+        stopped = wait_for_state(tool, "T")
+        echo_while_stopped = termios.tcgetattr(master)[3] & termios.ECHO
+        os.kill(tool, signal.SIGCONT)  # fg
+        continued = wait_for_state(tool, "R")
+        time.sleep(0.5)
+        echo_after_fg = termios.tcgetattr(master)[3] & termios.ECHO
+        os.write(master, b"hidden-code-1\n")
+        second = read_until(master, "もう一度")
+        os.write(master, b"hidden-code-1\n")
+        try:
+            status = launcher.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            launcher.kill()
+            status = "still running"
+        shown = second + read_until(master, "保存しました", timeout=5)
+        os.close(master)
+        check(stopped, "Ctrl-Z stops it")
+        check(bool(echo_while_stopped), "with the echo back for the shell")
+        check(continued and not echo_after_fg, "fg continues it with the echo off again")
+        check("hidden-code" not in shown, "the code typed after fg is not shown")
+        check(status == 0, f"and it is stored (status {status})")
+
+    # Where nothing could continue it (no shell in its session), Ctrl-Z
+    # does not stop it, and the echo stays off.
+    with tempfile.TemporaryDirectory() as home:
+        master, slave = pty.openpty()
+        process = subprocess.Popen([ACCESS_CODE], stdin=slave, stdout=slave, stderr=slave,
+                                   env=home_environment(home), start_new_session=True,
+                                   preexec_fn=lambda: __import__("fcntl").ioctl(0, termios.TIOCSCTTY, 0))
+        os.close(slave)
+        read_until(master, "新しいアクセスコード")
+        os.write(master, b"\x1a")
+        time.sleep(0.5)
+        echo_after = termios.tcgetattr(master)[3] & termios.ECHO
+        process.kill()
+        process.wait(timeout=20)
+        os.close(master)
+        check(not echo_after, "Ctrl-Z without a shell to stop to leaves the echo off")
+
+
 def japanese_and_modes():
     print("miltoa-access-code speaks Japanese and keeps its files to its user", flush=True)
     with tempfile.TemporaryDirectory() as home:
@@ -167,9 +262,97 @@ def japanese_and_modes():
         done = subprocess.run([ACCESS_CODE, "--system"], input=b"office1\noffice1\n", capture_output=True, env=env,
                               timeout=60)
         office = os.path.join(root, "etc-xdg", "miltoa", "access-code")
+        check(done.returncode == 1 and "8 文字以上" in done.stderr.decode(errors="replace")
+              and not os.path.exists(office),
+              "--system refuses a code of 7 characters and says why: " + done.stderr.decode(errors="replace").strip())
+        done = subprocess.run(["sh", "-c", 'umask 077; exec "$0" --system', ACCESS_CODE],
+                              input=b"office12\noffice12\n", capture_output=True, env=env, timeout=60)
         check(done.returncode == 0 and os.path.exists(office), "--system stores the office's code")
         check(mode(office) == 0o644, f"readable by the users it is copied to (got {mode(office):o})")
+        for folder in ("etc-xdg", "etc-xdg/miltoa"):
+            path = os.path.join(root, folder)
+            check(mode(path) == 0o755, f"under umask 077 the folder {folder} it made is 0755 (got {mode(path):o})")
         check("ユーザー" in done.stderr.decode(errors="replace"), "and says what users with a copy of their own do")
+        # An office folder left for root alone is opened to everyone's reading.
+        os.chmod(os.path.join(root, "etc-xdg", "miltoa"), 0o700)
+        done = subprocess.run([ACCESS_CODE, "--system"], input=b"office123\noffice123\n", capture_output=True,
+                              env=env, timeout=60)
+        folder_mode = mode(os.path.join(root, "etc-xdg", "miltoa"))
+        check(done.returncode == 0 and folder_mode == 0o755, f"--system makes a 0700 office folder 0755 (got {folder_mode:o})")
+
+    with tempfile.TemporaryDirectory() as home:
+        env = home_environment(home)
+        done = subprocess.run([ACCESS_CODE], input=b"abc\nabc\n", capture_output=True, env=env, timeout=60)
+        check(done.returncode == 1 and "4 文字以上" in done.stderr.decode(errors="replace"),
+              "a user's code of 3 characters is refused")
+        done = subprocess.run([ACCESS_CODE], input=b"abcd\nabcd\n", capture_output=True, env=env, timeout=60)
+        check(done.returncode == 0, "a user's code of 4 characters is stored")
+        for option, name in (("--version", "miltoa-access-code"),):
+            done = subprocess.run([ACCESS_CODE, option], capture_output=True, env=env, timeout=30)
+            check(done.returncode == 0 and done.stdout.decode().startswith(name + " "), f"{option} says its version")
+
+    # A target it cannot write is refused before any code is asked for:
+    # nothing on standard input, and the reason is the target.
+    if os.geteuid() == 0:
+        with tempfile.TemporaryDirectory() as root:
+            os.chmod(root, 0o755)
+            env = home_environment(os.path.join(root, "home"))
+            env["XDG_CONFIG_DIRS"] = os.path.join(root, "etc-xdg")
+            os.makedirs(os.path.join(root, "etc-xdg"), mode=0o755)
+            done = subprocess.run(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", ACCESS_CODE,
+                                   "--system"], input=b"", capture_output=True, env=env, timeout=60)
+            said = done.stderr.decode(errors="replace")
+            check(done.returncode == 1 and "書き込めません" in said and "入力されませんでした" not in said,
+                  "a user's --system is refused before the code is asked: " + said.strip())
+
+
+def office_for_everyone():
+    """--system into an office folder that is not there yet, as root; then a
+    user's first start."""
+    print("an office set up with --system is every user's", flush=True)
+    if os.geteuid() != 0:
+        print("  (skipped: needs root to be another user)")
+        return
+    with tempfile.TemporaryDirectory() as root:
+        os.chmod(root, 0o755)
+        office = os.path.join(root, "etc-xdg")
+        env = home_environment(os.path.join(root, "admin"))
+        env["XDG_CONFIG_DIRS"] = office
+        done = subprocess.run([ACCESS_CODE, "--system"], input=b"office-code\noffice-code\n",
+                              capture_output=True, env=env, timeout=60)
+        check(done.returncode == 0, "--system sets the office code in a folder that was not there")
+        table = "\"所長\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",900,8,7,6,5,4,3,2,1\r\n".encode("cp932")
+        with open(os.path.join(office, "miltoa", "dmr.txt"), "wb") as file:
+            file.write(table)
+        os.chmod(os.path.join(office, "miltoa", "dmr.txt"), 0o644)
+
+        def first_start(name):
+            home = os.path.join(root, name)
+            os.makedirs(home)
+            os.chown(home, 65534, 65534)
+            env = home_environment(home)
+            env["XDG_CONFIG_DIRS"] = office
+            scenario = ("click Form1.Command2\ntype Form3.パスワード office-code\nclick Form3.Command1\n"
+                        "dump Form4\n")
+            done = subprocess.run(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", RUNNER, "full"],
+                                  input=scenario.encode(), capture_output=True, env=env, timeout=60)
+            return home, done.returncode, done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace")
+
+        home, status, out = first_start("user1")
+        with open(os.path.join(home, "data", "miltoa", "dmr.txt"), "rb") as file:
+            check(file.read() == table, "a user's first start copies the office's table")
+        check(status == 0 and "Form4 exists=1 shown=1" in out, "and the office's code opens the editor")
+
+        # A folder the users cannot read: the built-in table, and why.
+        os.chmod(os.path.join(office, "miltoa"), 0o700)
+        home, status, out = first_start("user2")
+        with open(os.path.join(home, "data", "miltoa", "dmr.txt"), "rb") as file:
+            check(file.read().startswith('"役員"'.encode("cp932")),
+                  "an office folder the user cannot read leaves the built-in table")
+        check(status == 0 and "Form4 exists=0" in out,
+              "and no access code stands in for the office's (the built-in one is known to all)")
+        check(not os.path.lexists(os.path.join(home, "config", "miltoa", "access-code")),
+              "so that the office's is copied once the folder is mended")
 
 
 def main():
@@ -177,7 +360,9 @@ def main():
     size_limit()
     signals()
     terminal_echo()
+    echo_across_a_stop()
     japanese_and_modes()
+    office_for_everyone()
     if failures:
         print(f"process_faults: {len(failures)} failed")
         return 1
