@@ -16,14 +16,15 @@ cd "$(dirname "$0")"
 # windows under dark desktop themes; for the Debian package test: git (it builds from the
 # tracked files), dpkg-dev and debhelper to build, lintian, binutils
 # (readelf) for the hardening, man-db to check the manual pages; Xorg with its
-# dummy video driver and xrandr for a desktop with two monitors.
+# dummy video driver and xrandr for a desktop with two monitors; LibreOffice
+# Calc (without its GUI) to open the meeting record as a spreadsheet does.
 packages="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libsodium-dev
           fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core fonts-noto-cjk
           xvfb xauth xdotool x11-utils imagemagick dbus-daemon
           desktop-file-utils appstream openbox python3-pyatspi at-spi2-core libxcb1-dev
           clang libclang-rt-14-dev qt6-gtk-platformtheme gnome-themes-extra qt6ct
           git dpkg-dev debhelper lintian binutils man-db
-          xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils"
+          xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils libreoffice-calc-nogui"
 # For the tests only, the Windows build: MinGW-w64 and Ninja to cross-build,
 # NSIS for the installer, Wine to run the Windows tests. (Qt and libsodium
 # for Windows are built from Debian's sources by tools/windows/build-deps.sh,

@@ -1,48 +1,50 @@
-// miltoa-report: what the meetings in the record cost, per month, ISO week
-// or day, as a table (text or CSV) and optionally a bar chart. Only reads
-// the record.
+// miltoa-report: what the meetings in the record cost, per month, ISO week,
+// day or fiscal year, as a table (text or CSV) and optionally a bar chart.
+// Only reads the record; reads it a piece at a time.
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <cstdio>
 #include <memory>
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "base/console.h"
 #include "base/file_access.h"
 #include "base/locations.h"
-#include "record/meeting_record.h"
 #include "report/chart.h"
 #include "report/options.h"
+#include "report/output.h"
 #include "report/record_input.h"
 #include "report/summary.h"
 
-namespace {
-
-void print(std::FILE* stream, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
-}
-
-void complain(const QString& text)
-{
-    print(stderr, QStringLiteral("miltoa-report: ") + text + u'\n');
-}
-
-} // namespace
-
 int main(int argc, char* argv[])
 {
+#ifdef Q_OS_WIN
+    // The bytes as they are: the CSV's CR LF must not become CR CR LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    report::Output out(stdout);
+    report::Output err(stderr);
+    auto complain = [&err](const QString& text) { err.write(QStringLiteral("miltoa-report: ") + text + u'\n'); };
+    // The exit status once the messages are out: 1 when they did not all get out.
+    auto exitWith = [&err](int status) { return err.finish().isEmpty() || status != 0 ? status : 1; };
+
     const base::Result<report::Options> parsed = report::parseArguments(base::consoleArguments(argc, argv));
     if (!parsed.ok()) {
         complain(parsed.problem().message);
-        print(stderr, QStringLiteral("使い方は miltoa-report --help で表示します。\n"));
-        return 2;
+        err.write(QStringLiteral("使い方は miltoa-report --help で表示します。\n"));
+        return exitWith(2);
     }
     const report::Options& options = parsed.value();
     if (options.help) {
-        print(stdout, report::usageText());
-        return 0;
+        out.write(report::usageText());
+        if (const QString why = out.finish(); !why.isEmpty()) {
+            complain(QStringLiteral("説明を最後まで出力できませんでした。%1").arg(why));
+            return exitWith(1);
+        }
+        return exitWith(0);
     }
 
     // Only the chart needs fonts, hence a QGuiApplication; it never shows a
@@ -51,49 +53,68 @@ int main(int argc, char* argv[])
     if (!options.chart.isEmpty()) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        app = report::chartApplication(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
 
-    const QString path = options.file.isEmpty()
-                             ? base::Locations::standard(QProcessEnvironment::systemEnvironment()).record()
-                             : options.file;
-    if (!options.chart.isEmpty() && base::sameFile(options.chart, path)) {
-        complain(QStringLiteral("グラフの書き出し先「%1」は会議の記録そのものです").arg(options.chart));
-        return 2;
+    const QStringList paths = options.files.isEmpty()
+        ? QStringList{base::Locations::standard(QProcessEnvironment::systemEnvironment()).record()}
+        : options.files;
+    const base::Result<QStringList> files = report::recordFiles(paths);
+    if (!files.ok()) {
+        complain(files.problem().message);
+        return exitWith(1);
+    }
+    for (const QString& file : files.value()) {
+        if (!options.chart.isEmpty() && base::sameFile(options.chart, file)) {
+            complain(QStringLiteral("グラフの書き出し先「%1」は会議の記録そのものです").arg(options.chart));
+            return exitWith(2);
+        }
     }
 
-    const base::Result<QByteArray> bytes = report::readRecordBytes(path);
-    if (!bytes.ok()) {
-        complain(bytes.problem().message);
-        return 1;
+    // The meetings are counted as they are read; the lines skipped are told
+    // as they are met.
+    report::Tally tally(options.grouping, options.from, options.to);
+    report::SkippedLines skipped(complain);
+    const base::Result<void> read = report::countRecords(files.value(), tally, skipped);
+    if (const QString closing = skipped.closing(); !closing.isEmpty())
+        complain(closing);
+    if (!read.ok()) {
+        complain(read.problem().message);
+        return exitWith(1);
     }
-    const record::ParseResult read = record::parseRecords(bytes.value());
-    for (const record::LineError& error : read.errors)
-        complain(QStringLiteral("「%1」の %2 行目を飛ばします: %3").arg(path).arg(error.line).arg(error.reason));
 
-    const report::Summary summary = report::summarize(read.records, options.grouping, options.from, options.to);
-    const QString none = read.records.isEmpty() ? QStringLiteral("会議の記録がありません。")
-                                                : QStringLiteral("この期間に始まった会議はありません。");
+    const report::Summary summary = tally.summary();
+    if (!summary.outOfRange.isEmpty()) {
+        complain(QStringLiteral("%1が 64 ビット整数で表せる範囲（±9,223,372,036,854,775,807）を超えるため、"
+                                "集計できません。記録に桁外れの費用か時間の会議があります")
+                     .arg(summary.outOfRange));
+        return exitWith(1);
+    }
+    const QString none = tally.meetingsSeen() == 0 ? QStringLiteral("会議の記録がありません。")
+                                                   : QStringLiteral("この期間に始まった会議はありません。");
     if (options.csv) {
-        const QByteArray csv = report::csvTable(summary);
-        std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout);
+        out.write(report::csvTable(summary));
         if (summary.total.meetings == 0)
-            print(stderr, none + u'\n');
+            err.write(none + u'\n');
     } else if (summary.total.meetings == 0) {
-        print(stdout, none + u'\n');
+        out.write(none + u'\n');
     } else {
-        print(stdout, report::textTable(summary));
+        out.write(report::textTable(summary));
     }
-    std::fflush(stdout);
+    int status = 0;
+    if (const QString why = out.finish(); !why.isEmpty()) {
+        complain(QStringLiteral("表を最後まで出力できませんでした。%1").arg(why));
+        status = 1;
+    }
 
     if (!options.chart.isEmpty()) {
         const base::Result<void> written = report::writeChart(summary, options.chart);
         if (!written.ok()) {
             complain(written.problem().message);
-            return 1;
+            status = 1;
         }
     }
-    return 0;
+    return exitWith(status);
 }

@@ -13,25 +13,29 @@ QString text(std::u16string_view t) { return QString::fromUtf16(t.data(), qsizet
 } // namespace
 
 std::optional<MeetingRecord> fromMeeting(const meter::Meter& meter, const meter::Edition& edition,
-                                         const QDateTime& started, const QDateTime& ended)
+                                         const MeetingTimes& times)
 {
     const meter::MeetingTally& meeting = meter.meeting();
     if (!meeting.underway || meeting.chargedMinutes < 1)
         return std::nullopt;
     MeetingRecord entry;
     entry.edition = text(edition.name);
-    entry.started = started;
-    entry.ended = ended;
+    entry.id = times.id;
+    entry.started = times.started;
+    entry.ended = times.ended;
     entry.elapsedSeconds = meter.elapsedSeconds();
     entry.elapsedText = text(meter::elapsedText(meter.hours(), meter.minutes(), meter.seconds()));
     entry.costYen = std::llround(meter.totalCost());
     if (meter.targetMinutes() > 0) {
         entry.targetMinutes = int(meter.targetMinutes());
         entry.pastTarget = meter.elapsedSeconds() > meter.targetMinutes() * 60;
+        entry.plannedCostYen = std::llround(meter.plannedCost());
     }
+    entry.capped = meter.state() == meter::RunState::Capped;
     for (meter::Grade grade : meter::Grade::ascending())
         entry.grades[grade] = {QString::fromStdU16String(meter.costTable().title(grade)),
-                               meeting.largestCounts[grade], meeting.attendeeMinutes[grade]};
+                               meeting.largestCounts[grade], meeting.attendeeMinutes[grade],
+                               double(meter.costTable().cost(grade))};
     return entry;
 }
 

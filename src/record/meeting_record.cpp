@@ -1,9 +1,9 @@
 #include "record/meeting_record.h"
 
-
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -97,6 +97,134 @@ QByteArray dateTimeText(const QDateTime& dateTime)
     text += ':';
     appendTwoDigits(text, std::abs(offsetMinutes) % 60);
     return text;
+}
+
+const QStringList& columnNamesV2()
+{
+    static const QStringList names = [] {
+        QStringList list = {
+            QStringLiteral("会議ID"),       QStringLiteral("エディション"),     QStringLiteral("開始日時"),
+            QStringLiteral("終了日時"),     QStringLiteral("UTCオフセット"),    QStringLiteral("経過秒数"),
+            QStringLiteral("経過時間"),     QStringLiteral("費用（円）"),       QStringLiteral("予定コスト（円）"),
+            QStringLiteral("目標時間（分）"), QStringLiteral("目標超過"),       QStringLiteral("上限で停止"),
+            QStringLiteral("中断"),
+        };
+        for (int grade = kGrades; grade >= 1; --grade)
+            list << QStringLiteral("等級%1 役職名").arg(grade) << QStringLiteral("等級%1 1分当たりの人件費（円）").arg(grade)
+                 << QStringLiteral("等級%1 最大人数").arg(grade) << QStringLiteral("等級%1 延べ人分").arg(grade);
+        return list;
+    }();
+    return names;
+}
+
+QByteArray recordHeaderV2()
+{
+    QByteArray bytes("\xEF\xBB\xBF");
+    bytes += columnNamesV2().join(u',').toUtf8();
+    bytes += "\r\n";
+    return bytes;
+}
+
+QByteArray neutralised(const QByteArray& text)
+{
+    if (!text.isEmpty() && QByteArrayView("=+-@\t\r'").contains(text.front()))
+        return '\'' + text;
+    return text;
+}
+
+QByteArray unneutralised(QByteArrayView field)
+{
+    if (field.size() >= 2 && field.front() == '\'' && QByteArrayView("=+-@\t\r'").contains(field[1]))
+        return field.sliced(1).toByteArray();
+    return field.toByteArray();
+}
+
+QByteArray tidyDecimalText(double value)
+{
+    if (!std::isfinite(value))
+        return decimalText(value);
+    // Rounded to 15 significant digits (what a double holds for certain),
+    // then written in the shortest form that reads back as that.
+    char rounded[64];
+    const auto [end, error] = std::to_chars(rounded, rounded + sizeof rounded, value, std::chars_format::general, 15);
+    double tidy = value;
+    if (error == std::errc())
+        std::from_chars(rounded, end, tidy);
+    return decimalText(tidy);
+}
+
+QByteArray localDateTimeText(const QDateTime& dateTime)
+{
+    if (!dateTime.isValid())
+        return QByteArray();
+    const QTime time = dateTime.time();
+    QByteArray text = dateTime.date().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    text += ' ';
+    appendTwoDigits(text, time.hour());
+    text += ':';
+    appendTwoDigits(text, time.minute());
+    text += ':';
+    appendTwoDigits(text, time.second());
+    return text;
+}
+
+QByteArray utcOffsetText(int offsetSeconds)
+{
+    const int minutes = offsetSeconds / 60;
+    QByteArray text("UTC");
+    text += minutes < 0 ? '-' : '+';
+    appendTwoDigits(text, std::abs(minutes) / 60);
+    text += ':';
+    appendTwoDigits(text, std::abs(minutes) % 60);
+    return text;
+}
+
+QByteArray durationText(qint64 seconds)
+{
+    seconds = std::max<qint64>(seconds, 0);
+    QByteArray text = QByteArray::number(seconds / 3600);
+    text += ':';
+    appendTwoDigits(text, int(seconds / 60 % 60));
+    text += ':';
+    appendTwoDigits(text, int(seconds % 60));
+    return text;
+}
+
+QByteArray formatRecordV2(const MeetingRecord& record)
+{
+    const auto yesNo = [](bool yes) { return yes ? QByteArrayLiteral("はい") : QByteArrayLiteral("いいえ"); };
+    // Both at the start's offset: the end is the start plus the duration.
+    const int offset = record.started.offsetFromUtc();
+    const QDateTime started = record.started.toOffsetFromUtc(offset);
+    const QDateTime ended = record.ended.toOffsetFromUtc(offset);
+    QByteArray line;
+    line.reserve(384);
+    appendField(line, neutralised(record.id.toUtf8()), true);
+    appendField(line, neutralised(record.edition.toUtf8()));
+    appendField(line, localDateTimeText(started));
+    appendField(line, localDateTimeText(ended));
+    appendField(line, started.isValid() ? utcOffsetText(offset) : QByteArray());
+    appendField(line, QByteArray::number(record.elapsedSeconds));
+    appendField(line, durationText(record.elapsedSeconds));
+    appendField(line, QByteArray::number(record.costYen));
+    appendField(line, record.plannedCostYen ? QByteArray::number(*record.plannedCostYen) : QByteArray());
+    if (record.targetMinutes) {
+        appendField(line, QByteArray::number(*record.targetMinutes));
+        appendField(line, yesNo(record.pastTarget));
+    } else {
+        line += ",,";
+    }
+    appendField(line, yesNo(record.capped));
+    appendField(line, yesNo(record.interrupted));
+    for (meter::Grade grade : meter::Grade::descending()) { // the file's order: grade 9 first
+        const GradeEntry& entry = record.grades[grade];
+        appendField(line, neutralised(entry.title.toUtf8()));
+        appendField(line, tidyDecimalText(entry.costPerMinute));
+        appendField(line, tidyDecimalText(entry.largestCount));
+        appendField(line, tidyDecimalText(entry.attendeeMinutes));
+    }
+    line += "\r\n";
+    return line;
 }
 
 QByteArray formatRecord(const MeetingRecord& record)

@@ -40,6 +40,7 @@ struct GradeEntry {
     QString title;               // the job title at the time, any text (may be empty)
     double largestCount = 0;     // the largest attendee count seen (counts may be fractional)
     double attendeeMinutes = 0;  // the counts charged at each completed minute, summed
+    double costPerMinute = 0;    // the cost per minute at the end (second version)
 
     bool operator==(const GradeEntry&) const = default;
 };
@@ -55,6 +56,14 @@ struct MeetingRecord {
     bool pastTarget = false;     // ran past the target; written (and read back) only with a target
 
     meter::PerGrade<GradeEntry> grades;
+
+    // Written by the second version of the file only (read as empty, none
+    // and false from the first).
+    int version = 2;                       // the version of the file it was read from
+    QString id;                            // a random UUID, lower case, without braces
+    std::optional<qint64> plannedCostYen;  // the planned cost when a target was set
+    bool capped = false;                   // the cap stopped the meeting
+    bool interrupted = false;              // the program ended without a clean end (中断)
 
     GradeEntry& grade(meter::Grade g) { return grades[g]; }
     const GradeEntry& grade(meter::Grade g) const { return grades[g]; }
@@ -85,6 +94,40 @@ QByteArray decimalText(double value);
 
 // A date and time as the record writes it: 2026-01-05T10:00:00+09:00.
 QByteArray dateTimeText(const QDateTime& dateTime);
+
+// The second version of the file. The first line names its 49 columns:
+//
+//   会議ID, エディション, 開始日時, 終了日時, UTCオフセット, 経過秒数,
+//   経過時間, 費用（円）, 予定コスト（円）, 目標時間（分）, 目標超過,
+//   上限で停止, 中断, then for grade 9 down to grade 1:
+//   等級N 役職名, 等級N 1分当たりの人件費（円）, 等級N 最大人数, 等級N 延べ人分
+//
+// so that a spreadsheet takes its values as they are meant: the start and
+// the end are local dates and times (2026-12-13 10:00:00), the end being
+// the start plus the time measured on a clock that never goes back, both
+// at the start's UTC offset (UTC+09:00, a column of its own); the elapsed
+// time is a duration (0:58:12) beside its seconds; numbers are plain, and
+// decimal ones carry no binary noise (0.3, not 0.30000000000000004). A text
+// field that begins with =, +, -, @, a tab, CR or ' is written with a ' in
+// front, so that no spreadsheet takes it for a formula; the reader takes it
+// off again. Yes/no columns hold はい or いいえ.
+inline constexpr int kColumnsV2 = 13 + 4 * kGrades; // 49
+
+const QStringList& columnNamesV2();
+QByteArray recordHeaderV2();
+QByteArray formatRecordV2(const MeetingRecord& record);
+
+// A text field as the second version writes it, and as its reader takes it.
+QByteArray neutralised(const QByteArray& text);
+QByteArray unneutralised(QByteArrayView field);
+
+// A decimal number with no binary noise: at most 15 significant digits, in
+// its plain shortest form (0.1 × 3 is written 0.3).
+QByteArray tidyDecimalText(double value);
+// 2026-12-13 10:00:00, UTC+09:00, 1:05:30 (hours go past 24: 100:00:00).
+QByteArray localDateTimeText(const QDateTime& dateTime);
+QByteArray utcOffsetText(int offsetSeconds);
+QByteArray durationText(qint64 seconds);
 
 // A line of the file that could not be read.
 struct LineError {

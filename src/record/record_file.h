@@ -25,6 +25,9 @@ public:
 
     // Appends one meeting. On failure the earlier records stay as they were.
     base::Result<void> append(const MeetingRecord& meeting) const;
+    // Appends a line already written as a record (a meeting kept while it
+    // was in progress), the same way.
+    base::Result<void> appendLine(const QByteArray& line) const;
 
 private:
     QString path_;

@@ -2,12 +2,20 @@
 // and the way a cut-off line is kept from spoiling the lines after it.
 
 #include "record/meeting_record.h"
+#include "record/record_stream.h"
 
 #include "base/text.h"
+#include "meter/texts.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -37,18 +45,61 @@ std::size_t lineEndLength(Bytes data, std::size_t p)
     return 0;
 }
 
+// The bytes that end a run of plain text in a bare field, and in a quoted one.
+constexpr std::array<bool, 256> stopsAt(Bytes bytes)
+{
+    std::array<bool, 256> stops{};
+    for (char c : bytes)
+        stops[static_cast<unsigned char>(c)] = true;
+    return stops;
+}
+constexpr std::array<bool, 256> kBareStops = stopsAt(",\r\n\"");
+constexpr std::array<bool, 256> kQuotedStops = stopsAt("\r\n\"");
+
+// Where the run of plain text from p ends: the first of the stops at p or
+// after it, or the end. Every stop is a byte below Below; eight bytes at a
+// time, the bytes below Below are flagged (a flag above the lowest may be
+// false, none is missed) and each flagged one is looked up, where the
+// machine's order of bytes allows.
+template <unsigned char Below>
+std::size_t runEnd(Bytes data, std::size_t p, const std::array<bool, 256>& stops)
+{
+    const std::size_t n = data.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr quint64 kOnes = 0x0101010101010101ULL;
+        constexpr quint64 kHighs = 0x8080808080808080ULL;
+        while (p + 8 <= n) {
+            quint64 word;
+            std::memcpy(&word, data.data() + p, 8);
+            for (quint64 flags = (word - kOnes * Below) & ~word & kHighs; flags != 0; flags &= flags - 1) {
+                const std::size_t at = p + std::size_t(std::countr_zero(flags) / 8);
+                if (stops[static_cast<unsigned char>(data[at])])
+                    return at;
+            }
+            p += 8;
+        }
+    }
+    while (p < n && !stops[static_cast<unsigned char>(data[p])])
+        ++p;
+    return p;
+}
+
 struct Field {
     Bytes raw;                  // for a quoted field, what stands between the quotes
     bool doubledQuotes = false; // raw holds "" for each " of the value
 };
 
-using Fields = std::array<Field, kColumns>;
+// Room for the widest version's fields (the second's 49; the first has 35).
+using Fields = std::array<Field, kColumnsV2>;
+
+// A record has the fields of one version or the other.
+bool isRecordWidth(int count) { return count == kColumns || count == kColumnsV2; }
 
 enum class Shape { Whole, UnclosedQuote, TextAfterQuote, QuoteInBareField };
 
 struct Scan {
     Shape shape = Shape::Whole;
-    int fieldCount = 0;          // all fields seen; only the first kColumns are kept
+    int fieldCount = 0;          // all fields seen; only the first kColumnsV2 are kept
     qsizetype innerLineEnds = 0; // line ends inside quoted fields
     bool lineEnded = false;      // false when the record ran into the end of the data
     std::size_t next = 0;        // where the next line begins
@@ -80,6 +131,9 @@ Scan scanRecord(Bytes data, std::size_t pos, bool acrossLines, Fields& fields)
             const std::size_t start = ++p;
             bool closed = false;
             while (p < n) {
+                p = runEnd<'"' + 1>(data, p, kQuotedStops);
+                if (p >= n)
+                    break;
                 const char c = data[p];
                 if (c == '"') {
                     if (p + 1 < n && data[p + 1] == '"') {
@@ -107,16 +161,12 @@ Scan scanRecord(Bytes data, std::size_t pos, bool acrossLines, Fields& fields)
                 return broken(Shape::TextAfterQuote);
         } else {
             const std::size_t start = p;
-            bool quote = false;
-            while (p < n && data[p] != ',' && !isLineEnd(data[p])) {
-                quote = quote || data[p] == '"';
-                ++p;
-            }
-            if (quote)
+            p = runEnd<',' + 1>(data, p, kBareStops);
+            if (p < n && data[p] == '"') // the rest of the line goes with it
                 return broken(Shape::QuoteInBareField);
             field.raw = data.substr(start, p - start);
         }
-        if (scan.fieldCount < kColumns)
+        if (scan.fieldCount < kColumnsV2)
             fields[std::size_t(scan.fieldCount)] = field;
         ++scan.fieldCount;
 
@@ -124,7 +174,7 @@ Scan scanRecord(Bytes data, std::size_t pos, bool acrossLines, Fields& fields)
             ++p;
             // Once a record that spans lines has too many fields it cannot
             // be whole: no need to read on through the lines after it.
-            if (scan.innerLineEnds > 0 && scan.fieldCount >= kColumns) {
+            if (scan.innerLineEnds > 0 && scan.fieldCount >= kColumnsV2) {
                 ++scan.fieldCount; // the one this comma begins
                 return broken(Shape::Whole);
             }
@@ -147,6 +197,64 @@ bool isAscii(Bytes s)
         if (static_cast<unsigned char>(c) >= 0x80)
             return false;
     return true;
+}
+
+// The UTF-8 bytes as text, into out: in the room out has when it is its
+// own (a record read into again), with no new allocation. False when they
+// are not UTF-8 as RFC 3629 has it (base::isUtf8's rules: no over-long
+// forms, no surrogates, nothing past U+10FFFF).
+bool decodeInto(Bytes bytes, QString& out)
+{
+    // One or two UTF-16 units for one to four bytes: never more units than bytes.
+    out.resize(qsizetype(bytes.size()));
+    char16_t* const start = reinterpret_cast<char16_t*>(out.data());
+    char16_t* at = start;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    bool ok = true;
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            *at++ = c;
+            ++p;
+            continue;
+        }
+        int length;
+        char32_t code;
+        char32_t smallest;
+        if ((c & 0xE0) == 0xC0)
+            length = 2, code = c & 0x1F, smallest = 0x80;
+        else if ((c & 0xF0) == 0xE0)
+            length = 3, code = c & 0x0F, smallest = 0x800;
+        else if ((c & 0xF8) == 0xF0)
+            length = 4, code = c & 0x07, smallest = 0x10000;
+        else {
+            ok = false;
+            break;
+        }
+        if (end - p < length) {
+            ok = false;
+            break;
+        }
+        for (int i = 1; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                ok = false;
+            code = (code << 6) | (p[i] & 0x3F);
+        }
+        if (!ok || code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            ok = false;
+            break;
+        }
+        if (code < 0x10000) {
+            *at++ = char16_t(code);
+        } else {
+            *at++ = QChar::highSurrogate(code);
+            *at++ = QChar::lowSurrogate(code);
+        }
+        p += length;
+    }
+    out.resize(at - start);
+    return ok;
 }
 
 QString fromBytes(Bytes s)
@@ -177,22 +285,66 @@ bool parseWhole(Bytes s, qint64 limit, qint64* value)
     return true;
 }
 
+// A whole number of plain ASCII digits after an optional minus sign, within
+// 64 bits.
+bool parseSignedWhole(Bytes s, qint64* value)
+{
+    const bool negative = !s.empty() && s.front() == '-';
+    if (negative)
+        s.remove_prefix(1);
+    if (s.empty())
+        return false;
+    const quint64 limit = negative ? quint64(LLONG_MAX) + 1 : quint64(LLONG_MAX);
+    quint64 result = 0;
+    for (char c : s) {
+        if (!isDigit(c))
+            return false;
+        const unsigned digit = unsigned(c - '0');
+        if (result > (limit - digit) / 10)
+            return false;
+        result = result * 10 + digit;
+    }
+    *value = negative ? qint64(0 - result) : qint64(result);
+    return true;
+}
+
 // Digits, optionally a point and more digits: what decimalText writes.
 bool parseDecimal(Bytes s, double* value)
 {
-    std::size_t p = 0;
-    while (p < s.size() && isDigit(s[p]))
-        ++p;
-    if (p == 0)
+    // Read as it is checked, in one pass: up to 15 digits (of which up to 22
+    // after the point) come out exact in one division of two doubles that
+    // hold them exactly, which is the value from_chars gives, at a fraction
+    // of its cost.
+    if (s.empty() || !isDigit(s.front()))
         return false;
-    if (p < s.size()) {
-        if (s[p] != '.')
+    quint64 digits = 0;
+    std::size_t point = 0; // where the point stands; 0 for none (it never stands first)
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned digit = unsigned(static_cast<unsigned char>(s[i])) - '0';
+        if (digit <= 9)
+            digits = digits * 10 + digit;
+        else if (s[i] == '.' && point == 0)
+            point = i;
+        else
             return false;
-        const std::size_t fraction = ++p;
-        while (p < s.size() && isDigit(s[p]))
-            ++p;
-        if (p == fraction || p != s.size())
-            return false;
+    }
+    if (point != 0 && point + 1 == s.size())
+        return false; // "1."
+    const std::size_t decimals = point == 0 ? 0 : s.size() - point - 1;
+    if (s.size() - (point == 0 ? 0 : 1) <= 15) {
+        static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        // Halves and quarters (counts, attendee-minutes) are exact in binary:
+        // no division for them.
+        if (decimals == 0)
+            *value = double(digits);
+        else if (decimals == 1 && digits % 5 == 0)
+            *value = double(digits / 5) * 0.5;
+        else if (decimals == 2 && digits % 25 == 0)
+            *value = double(digits / 25) * 0.25;
+        else
+            *value = double(digits) / kTens[decimals];
+        return true;
     }
     const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), *value, std::chars_format::fixed);
     return error == std::errc() && end == s.data() + s.size() && std::isfinite(*value);
@@ -233,7 +385,16 @@ QDateTime parseDateTime(Bytes s)
             return {};
         offsetSeconds = (offsetHours * 60 + offsetMinutes) * 60 * (s[19] == '-' ? -1 : 1);
     }
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::OffsetFromUTC, offsetSeconds);
+    // The instant from the days since 1970-01-01 of the proleptic Gregorian
+    // calendar, counted in eras of 400 years: the same QDateTime as one made
+    // of a QDate and a QTime, for less than half the work.
+    const int y = year - (month <= 2 ? 1 : 0);
+    const int era = y / 400;
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const qint64 days = qint64(era) * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear - 719468;
+    const qint64 seconds = days * 86400 + hour * 3600 + minute * 60 + second - offsetSeconds;
+    return QDateTime::fromMSecsSinceEpoch(seconds * 1000, Qt::OffsetFromUTC, offsetSeconds);
 }
 
 // ---------------------------------------------------------------- reasons
@@ -262,9 +423,10 @@ QString shapeReason(Shape shape)
 
 QString countReason(int count)
 {
-    return count < kColumns
-        ? QStringLiteral("項目が %1 個必要ですが、%2 個しかありません").arg(kColumns).arg(count)
-        : QStringLiteral("項目が %1 個必要ですが、%2 個あります").arg(kColumns).arg(count);
+    return QStringLiteral("項目が %1 個あります（%2 個、第1版の記録では %3 個のはずです）")
+        .arg(count)
+        .arg(kColumnsV2)
+        .arg(kColumns);
 }
 
 // ---------------------------------------------------------------- records
@@ -283,34 +445,66 @@ enum Column {
 
 class Reader {
 public:
-    Reader()
+    // negativeCosts: a cost below zero is read, not refused.
+    explicit Reader(bool negativeCosts = false) : negativeCosts_(negativeCosts)
     {
         const QStringList& names = columnNames();
         for (int i = 0; i < kColumns; ++i)
             headerFields_[std::size_t(i)] = names[i].toUtf8().toStdString();
+        const QStringList& namesV2 = columnNamesV2();
+        for (int i = 0; i < kColumnsV2; ++i)
+            headerFieldsV2_[std::size_t(i)] = namesV2[i].toUtf8().toStdString();
     }
 
     // Fills record from a line's 35 fields; returns the reason when a value
     // is wrong.
     QString read(const Fields& fields, MeetingRecord& record);
 
-    bool isHeader(const Fields& fields)
+    // Fills record from a line of the second version's 49 fields.
+    QString readV2(const Fields& fields, MeetingRecord& record);
+
+    // Either version's record, by its number of fields.
+    QString read(const Fields& fields, int count, MeetingRecord& record)
     {
-        for (int i = 0; i < kColumns; ++i)
-            if (value(fields, i) != headerFields_[std::size_t(i)])
+        if (count == kColumnsV2)
+            return readV2(fields, record);
+        record.version = 1;
+        record.id.clear();
+        record.plannedCostYen.reset();
+        record.capped = false;
+        record.interrupted = false;
+        for (GradeEntry& entry : record.grades)
+            entry.costPerMinute = 0;
+        return read(fields, record);
+    }
+
+    bool isHeader(const Fields& fields, int count)
+    {
+        const bool second = count == kColumnsV2;
+        for (int i = 0; i < count; ++i)
+            if (value(fields, i) != (second ? headerFieldsV2_[std::size_t(i)] : headerFields_[std::size_t(i)]))
                 return false;
         return true;
     }
 
-    bool startsLikeHeader(const Fields& fields) { return value(fields, kEdition) == headerFields_[kEdition]; }
+    bool startsLikeHeader(const Fields& fields)
+    {
+        const Bytes first = value(fields, 0);
+        return first == headerFields_[kEdition] || first == headerFieldsV2_[0];
+    }
 
 private:
     // A field's value: the raw bytes, or with "" made " again.
-    Bytes value(const Fields& fields, int column)
+    Q_ALWAYS_INLINE Bytes value(const Fields& fields, int column)
     {
         const Field& field = fields[std::size_t(column)];
-        if (!field.doubledQuotes)
+        if (!field.doubledQuotes) [[likely]]
             return field.raw;
+        return unquoted(field, column);
+    }
+
+    Bytes unquoted(const Field& field, int column)
+    {
         std::string& scratch = scratch_[std::size_t(column)];
         scratch.clear();
         for (std::size_t i = 0; i < field.raw.size(); ++i) {
@@ -332,8 +526,10 @@ private:
         return fromBytes(bytes);
     }
 
+    bool negativeCosts_;
     std::array<std::string, kColumns> headerFields_;
-    std::array<std::string, kColumns> scratch_;
+    std::array<std::string, kColumnsV2> headerFieldsV2_;
+    std::array<std::string, kColumnsV2> scratch_;
     // The titles of the last record, grade 9 first: most records repeat
     // them, and sharing the string saves decoding and memory.
     std::array<std::string, kGrades> lastTitleBytes_;
@@ -364,13 +560,16 @@ QString Reader::read(const Fields& fields, MeetingRecord& record)
 
     for (int column : {kElapsedSeconds, kCost}) {
         const Bytes bytes = value(fields, column);
-        if (!parseWhole(bytes, LLONG_MAX, column == kCost ? &record.costYen : &record.elapsedSeconds))
+        if (column == kCost && negativeCosts_) {
+            if (!parseSignedWhole(bytes, &record.costYen))
+                return QStringLiteral("%1「%2」が整数ではありません").arg(name(column), shown(bytes));
+        } else if (!parseWhole(bytes, LLONG_MAX, column == kCost ? &record.costYen : &record.elapsedSeconds)) {
             return QStringLiteral("%1「%2」が 0 以上の整数ではありません").arg(name(column), shown(bytes));
+        }
     }
 
-    record.elapsedText = text(value(fields, kElapsedText), kElapsedText, &reason);
-    if (!reason.isEmpty())
-        return reason;
+    if (!decodeInto(value(fields, kElapsedText), record.elapsedText))
+        return QStringLiteral("%1 に UTF-8 として読めないバイトがあります").arg(name(kElapsedText));
 
     const Bytes target = value(fields, kTargetMinutes);
     const Bytes past = value(fields, kPastTarget);
@@ -404,11 +603,159 @@ QString Reader::read(const Fields& fields, MeetingRecord& record)
             lastTitles_[i] = std::move(decoded);
         }
         GradeEntry& entry = record.grades[meter::Grade(kGrades - int(i))]; // grade 9 first
-        entry.title = lastTitles_[i];
+        if (!entry.title.isSharedWith(lastTitles_[i])) // a record read into again holds it already
+            entry.title = lastTitles_[i];
         for (int part : {1, 2}) {
             const Bytes bytes = value(fields, titleColumn + part);
             if (!parseDecimal(bytes, part == 1 ? &entry.largestCount : &entry.attendeeMinutes))
                 return QStringLiteral("%1「%2」が 0 以上の数ではありません").arg(name(titleColumn + part), shown(bytes));
+        }
+    }
+    return QString();
+}
+
+// A signed decimal: what tidyDecimalText writes for a cost per minute.
+bool parseSignedDecimal(Bytes s, double* value)
+{
+    const bool negative = !s.empty() && s.front() == '-';
+    if (negative)
+        s.remove_prefix(1);
+    if (!parseDecimal(s, value))
+        return false;
+    if (negative)
+        *value = -*value;
+    return true;
+}
+
+// The second version's date and time and its offset, as one instant.
+QDateTime parseLocalDateTime(Bytes local, Bytes offset)
+{
+    // 2026-01-05 10:00:00 and UTC+09:00 make 2026-01-05T10:00:00+09:00.
+    if (local.size() != 19 || local[10] != ' ' || offset.size() != 9 || !offset.starts_with("UTC"))
+        return {};
+    char joined[25];
+    std::memcpy(joined, local.data(), 19);
+    joined[10] = 'T';
+    std::memcpy(joined + 19, offset.data() + 3, 6);
+    return parseDateTime(Bytes(joined, sizeof joined));
+}
+
+namespace v2 {
+enum Column {
+    kId,
+    kEdition,
+    kStarted,
+    kEnded,
+    kOffset,
+    kElapsedSeconds,
+    kElapsedText,
+    kCost,
+    kPlannedCost,
+    kTargetMinutes,
+    kPastTarget,
+    kCapped,
+    kInterrupted,
+    kFirstGrade,
+};
+} // namespace v2
+
+QString Reader::readV2(const Fields& fields, MeetingRecord& record)
+{
+    const auto nameOf = [](int column) { return columnNamesV2()[column]; };
+    const auto yesNo = [&](int column, bool* yes) {
+        const Bytes bytes = value(fields, column);
+        if (bytes == "はい")
+            *yes = true;
+        else if (bytes == "いいえ")
+            *yes = false;
+        else
+            return QStringLiteral("%1「%2」が「はい」でも「いいえ」でもありません").arg(nameOf(column), shown(bytes));
+        return QString();
+    };
+    record.version = 2;
+
+    const QByteArray id = unneutralised(value(fields, v2::kId));
+    static const QRegularExpression uuid(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+    if (!uuid.match(QString::fromLatin1(id)).hasMatch())
+        return QStringLiteral("%1「%2」が UUID ではありません").arg(nameOf(v2::kId), shown(Bytes(id.data(), id.size())));
+    record.id = QString::fromLatin1(id);
+
+    const QByteArray edition = unneutralised(value(fields, v2::kEdition));
+    if (edition != "full" && edition != "mini")
+        return QStringLiteral("%1「%2」が full でも mini でもありません")
+            .arg(nameOf(v2::kEdition), shown(Bytes(edition.data(), edition.size())));
+    record.edition = QString::fromLatin1(edition);
+
+    const Bytes offset = value(fields, v2::kOffset);
+    for (int column : {v2::kStarted, v2::kEnded}) {
+        const Bytes bytes = value(fields, column);
+        QDateTime dateTime = parseLocalDateTime(bytes, offset);
+        if (!dateTime.isValid())
+            return QStringLiteral("%1「%2」（%3「%4」）が日時として読めません")
+                .arg(nameOf(column), shown(bytes), nameOf(v2::kOffset), shown(offset));
+        (column == v2::kStarted ? record.started : record.ended) = std::move(dateTime);
+    }
+    if (record.ended < record.started)
+        return QStringLiteral("%1が%2より前です").arg(nameOf(v2::kEnded), nameOf(v2::kStarted));
+
+    const Bytes seconds = value(fields, v2::kElapsedSeconds);
+    if (!parseWhole(seconds, LLONG_MAX, &record.elapsedSeconds))
+        return QStringLiteral("%1「%2」が 0 以上の整数ではありません").arg(nameOf(v2::kElapsedSeconds), shown(seconds));
+    const Bytes duration = value(fields, v2::kElapsedText);
+    if (duration != Bytes(durationText(record.elapsedSeconds).constData()))
+        return QStringLiteral("%1「%2」が%3と合いません").arg(nameOf(v2::kElapsedText), shown(duration), nameOf(v2::kElapsedSeconds));
+    const qint64 s = record.elapsedSeconds;
+    record.elapsedText = QString::fromStdU16String(meter::elapsedText(s / 3600, int(s / 60 % 60), int(s % 60)));
+
+    for (int column : {v2::kCost, v2::kPlannedCost}) {
+        const Bytes bytes = value(fields, column);
+        qint64 yen = 0;
+        if (column == v2::kPlannedCost && bytes.empty()) {
+            record.plannedCostYen.reset();
+            continue;
+        }
+        if (!parseSignedWhole(bytes, &yen))
+            return QStringLiteral("%1「%2」が整数ではありません").arg(nameOf(column), shown(bytes));
+        if (column == v2::kCost)
+            record.costYen = yen;
+        else
+            record.plannedCostYen = yen;
+    }
+
+    const Bytes target = value(fields, v2::kTargetMinutes);
+    const Bytes past = value(fields, v2::kPastTarget);
+    if (target.empty()) {
+        record.targetMinutes.reset();
+        record.pastTarget = false;
+        if (!past.empty() || record.plannedCostYen)
+            return QStringLiteral("%1がないのに%2があります").arg(nameOf(v2::kTargetMinutes), nameOf(past.empty() ? v2::kPlannedCost : v2::kPastTarget));
+    } else {
+        qint64 minutes = 0;
+        if (!parseWhole(target, INT_MAX, &minutes))
+            return QStringLiteral("%1「%2」が 0 以上の整数ではありません").arg(nameOf(v2::kTargetMinutes), shown(target));
+        record.targetMinutes = int(minutes);
+        if (const QString reason = yesNo(v2::kPastTarget, &record.pastTarget); !reason.isEmpty())
+            return reason;
+    }
+    if (const QString reason = yesNo(v2::kCapped, &record.capped); !reason.isEmpty())
+        return reason;
+    if (const QString reason = yesNo(v2::kInterrupted, &record.interrupted); !reason.isEmpty())
+        return reason;
+
+    for (int i = 0; i < kGrades; ++i) {
+        const int titleColumn = v2::kFirstGrade + 4 * i;
+        GradeEntry& entry = record.grades[meter::Grade(kGrades - i)]; // grade 9 first
+        const QByteArray title = unneutralised(value(fields, titleColumn));
+        if (!base::isUtf8(std::string_view(title.data(), std::size_t(title.size()))))
+            return QStringLiteral("%1 に UTF-8 として読めないバイトがあります").arg(nameOf(titleColumn));
+        entry.title = QString::fromUtf8(title);
+        for (int part : {1, 2, 3}) {
+            const Bytes bytes = value(fields, titleColumn + part);
+            const bool read = part == 1 ? parseSignedDecimal(bytes, &entry.costPerMinute)
+                                        : parseDecimal(bytes, part == 2 ? &entry.largestCount : &entry.attendeeMinutes);
+            if (!read)
+                return QStringLiteral("%1「%2」が%3数ではありません")
+                    .arg(nameOf(titleColumn + part), shown(bytes), part == 1 ? QString() : QStringLiteral("0 以上の"));
         }
     }
     return QString();
@@ -420,7 +767,7 @@ ParseResult parseRecords(QByteArrayView fileBytes)
 {
     const Bytes data(fileBytes.data(), std::size_t(fileBytes.size()));
     ParseResult result;
-    Reader reader;
+    Reader reader(true); // a cost table may hold negative costs, and the meter records them
     Fields fields;
 
     std::size_t pos = data.starts_with(kBom) ? kBom.size() : 0;
@@ -436,9 +783,9 @@ ParseResult parseRecords(QByteArrayView fileBytes)
             // A quoted field that runs over a line end is taken only when
             // the record it makes up reads as a whole; otherwise its line was
             // cut off, and the next line begins a record of its own.
-            if (scan.shape == Shape::Whole && scan.fieldCount == kColumns && !reader.startsLikeHeader(fields)) {
+            if (scan.shape == Shape::Whole && isRecordWidth(scan.fieldCount) && !reader.startsLikeHeader(fields)) {
                 MeetingRecord record;
-                if (reader.read(fields, record).isEmpty()) {
+                if (reader.read(fields, scan.fieldCount, record).isEmpty()) {
                     result.records.append(std::move(record));
                     line += scan.innerLineEnds + (scan.lineEnded ? 1 : 0);
                     pos = scan.next;
@@ -451,14 +798,14 @@ ParseResult parseRecords(QByteArrayView fileBytes)
         QString reason;
         if (scan.shape != Shape::Whole) {
             reason = shapeReason(scan.shape);
-        } else if (scan.fieldCount != kColumns) {
+        } else if (!isRecordWidth(scan.fieldCount)) {
             reason = countReason(scan.fieldCount);
         } else if (reader.startsLikeHeader(fields)) {
-            if (!reader.isHeader(fields))
+            if (!reader.isHeader(fields, scan.fieldCount))
                 reason = QStringLiteral("見出しの行ですが、列の名前が違います");
         } else {
             MeetingRecord record;
-            reason = reader.read(fields, record);
+            reason = reader.read(fields, scan.fieldCount, record);
             if (reason.isEmpty())
                 result.records.append(std::move(record));
         }
@@ -469,6 +816,216 @@ ParseResult parseRecords(QByteArrayView fileBytes)
         pos = scan.next;
     }
     return result;
+}
+
+// ---------------------------------------------------------------- a piece at a time
+
+// The reading of parseRecords, a record at a time from the bytes held so far:
+// a record that could still change with the bytes to come (it runs into the
+// end of what is held) waits for them, and is read afresh then.
+class RecordStream::Private {
+public:
+    Private(MeetingFound meetingFound, LineSkipped lineSkipped, qsizetype maxRecordBytes)
+        : reader_(true), meetingFound_(std::move(meetingFound)), lineSkipped_(std::move(lineSkipped)),
+          maxRecord_(std::size_t(std::max<qsizetype>(1, maxRecordBytes)))
+    {
+    }
+
+    void feed(Bytes bytes)
+    {
+        // The record held is finished with as little of the piece as it
+        // takes, a line at a time; the rest is read straight from the piece,
+        // and only its unfinished end is kept.
+        while (!held_.empty() && !bytes.empty()) {
+            const std::size_t end = lineEndFrom(bytes, 0);
+            const std::size_t line = end == bytes.size() ? end : end + lineEndLength(bytes, end);
+            held_.append(bytes.substr(0, line));
+            bytes.remove_prefix(line);
+            held_.erase(0, run(held_, false));
+        }
+        if (held_.empty()) {
+            const std::size_t taken = run(bytes, false);
+            held_.assign(bytes.substr(taken));
+        }
+    }
+
+    void finish()
+    {
+        run(held_, true);
+        held_.clear();
+        held_.shrink_to_fit();
+    }
+
+    qsizetype heldBytes() const { return qsizetype(held_.size()); }
+
+    std::optional<qsizetype> lineHere() const
+    {
+        if (!held_.empty() || skipping_)
+            return std::nullopt;
+        return line_;
+    }
+
+private:
+    struct Taken {
+        bool waits = false;   // the record needs bytes still to come
+        std::size_t next = 0; // where the next one begins
+        qsizetype lines = 0;  // the physical lines it took
+    };
+
+    // Reads what data holds from its start; returns how much is done with.
+    std::size_t run(Bytes data, bool atEnd)
+    {
+        const std::size_t n = data.size();
+        std::size_t pos = 0;
+        if (!lookedForBom_) {
+            if (!atEnd && n < kBom.size() && kBom.starts_with(data))
+                return 0;
+            if (data.starts_with(kBom))
+                pos = kBom.size();
+            lookedForBom_ = true;
+        }
+        while (pos < n) {
+            if (skipping_) {
+                const std::size_t end = lineEndFrom(data, pos);
+                if (end == n)
+                    return n; // the long line goes on
+                if (!atEnd && data[end] == '\r' && end + 1 == n)
+                    return end; // an LF may follow
+                pos = end + lineEndLength(data, end);
+                ++line_;
+                skipping_ = false;
+                continue;
+            }
+            if (const std::size_t length = lineEndLength(data, pos)) {
+                if (!atEnd && data[pos] == '\r' && pos + 1 == n)
+                    return pos;
+                pos += length; // an empty line
+                ++line_;
+                continue;
+            }
+            const Taken taken = take(data, pos, atEnd);
+            if (taken.waits)
+                return pos;
+            pos = taken.next;
+            line_ += taken.lines;
+        }
+        return pos;
+    }
+
+    // The record that begins at pos.
+    Taken take(Bytes data, std::size_t pos, bool atEnd)
+    {
+        const std::size_t n = data.size();
+        // A scan that stopped at the end of what is held, where the bytes to
+        // come could go on with its line, or turn a CR into CR LF.
+        auto cut = [&](const Scan& scan) {
+            return !atEnd && (!scan.lineEnded || (scan.next == n && data[n - 1] == '\r'));
+        };
+
+        Scan scan = scanRecord(data, pos, false, fields_);
+        if (cut(scan)) {
+            if (n - pos <= maxRecord_)
+                return {true};
+            // Too long to hold: reported now, and skipped to its end as it comes.
+            tooLong();
+            skipping_ = true;
+            return {false, data[n - 1] == '\r' ? n - 1 : n, 0};
+        }
+        if (scan.next - pos > maxRecord_) {
+            tooLong();
+            return {false, scan.next, scan.lineEnded ? 1 : 0};
+        }
+
+        if (scan.shape == Shape::UnclosedQuote && scan.lineEnded) {
+            // A quoted field may run over line ends; the record it makes up
+            // is taken only when it reads as a whole (as parseRecords does).
+            const Scan across = scanRecord(data, pos, true, fields_);
+            if (cut(across)) {
+                if (n - pos <= maxRecord_)
+                    return {true};
+            } else if (across.next - pos <= maxRecord_ && across.shape == Shape::Whole
+                       && isRecordWidth(across.fieldCount) && !reader_.startsLikeHeader(fields_)
+                       && reader_.read(fields_, across.fieldCount, record_).isEmpty()) {
+                meetingFound_(record_, line_);
+                return {false, across.next, across.innerLineEnds + (across.lineEnded ? 1 : 0)};
+            }
+            scan = scanRecord(data, pos, false, fields_);
+        }
+
+        QString reason;
+        if (scan.shape != Shape::Whole) {
+            reason = shapeReason(scan.shape);
+        } else if (!isRecordWidth(scan.fieldCount)) {
+            reason = countReason(scan.fieldCount);
+        } else if (reader_.startsLikeHeader(fields_)) {
+            if (!reader_.isHeader(fields_, scan.fieldCount))
+                reason = QStringLiteral("見出しの行ですが、列の名前が違います");
+        } else {
+            reason = reader_.read(fields_, scan.fieldCount, record_);
+            if (reason.isEmpty())
+                meetingFound_(record_, line_);
+        }
+        if (!reason.isEmpty())
+            lineSkipped_({line_, reason});
+        return {false, scan.next, scan.lineEnded ? 1 : 0};
+    }
+
+    void tooLong()
+    {
+        constexpr std::size_t kMiB = 1024 * 1024;
+        const QString most = maxRecord_ % kMiB == 0 ? QStringLiteral("%1 MiB").arg(maxRecord_ / kMiB)
+                                                    : QStringLiteral("%1 バイト").arg(maxRecord_);
+        lineSkipped_({line_, QStringLiteral("行が長すぎます（%1 を超える行は読みません）").arg(most)});
+    }
+
+    // The first CR or LF at or after from, or the end.
+    static std::size_t lineEndFrom(Bytes data, std::size_t from)
+    {
+        const std::size_t rest = data.size() - from;
+        const void* lf = std::memchr(data.data() + from, '\n', rest);
+        const void* cr = std::memchr(data.data() + from, '\r', rest);
+        const char* end = data.data() + data.size();
+        const char* first = std::min(lf ? static_cast<const char*>(lf) : end, cr ? static_cast<const char*>(cr) : end);
+        return std::size_t(first - data.data());
+    }
+
+    Reader reader_;
+    MeetingFound meetingFound_;
+    LineSkipped lineSkipped_;
+    const std::size_t maxRecord_;
+    Fields fields_;
+    MeetingRecord record_;
+    std::string held_;          // the unfinished record's bytes, between pieces
+    qsizetype line_ = 1;        // the physical line the next record begins on
+    bool lookedForBom_ = false;
+    bool skipping_ = false;     // inside a line too long to take, up to its end
+};
+
+RecordStream::RecordStream(MeetingFound meetingFound, LineSkipped lineSkipped, qsizetype maxRecordBytes)
+    : d_(std::make_unique<Private>(std::move(meetingFound), std::move(lineSkipped), maxRecordBytes))
+{
+}
+
+RecordStream::~RecordStream() = default;
+
+void RecordStream::feed(QByteArrayView bytes)
+{
+    d_->feed(Bytes(bytes.data(), std::size_t(bytes.size())));
+}
+
+void RecordStream::finish()
+{
+    d_->finish();
+}
+
+qsizetype RecordStream::heldBytes() const
+{
+    return d_->heldBytes();
+}
+
+std::optional<qsizetype> RecordStream::lineHere() const
+{
+    return d_->lineHere();
 }
 
 } // namespace record

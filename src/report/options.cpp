@@ -51,13 +51,14 @@ base::Result<Options> parseArguments(const QStringList& arguments)
         if (name == QStringLiteral("--help") || name == QStringLiteral("-h")) {
             options.help = true;
         } else if (name == QStringLiteral("--month") || name == QStringLiteral("--week")
-                   || name == QStringLiteral("--day")) {
+                   || name == QStringLiteral("--day") || name == QStringLiteral("--fiscal-year")) {
             if (!groupingOption.isEmpty() && groupingOption != name) {
                 return usageError(QStringLiteral("%1 と %2 は一緒に使えません").arg(groupingOption, name));
             }
             groupingOption = name;
             options.grouping = name == QStringLiteral("--week") ? Grouping::Week
                 : name == QStringLiteral("--day")                ? Grouping::Day
+                : name == QStringLiteral("--fiscal-year")        ? Grouping::FiscalYear
                                                                  : Grouping::Month;
         } else if (name == QStringLiteral("--csv")) {
             options.csv = true;
@@ -65,7 +66,7 @@ base::Result<Options> parseArguments(const QStringList& arguments)
             if (value->isEmpty()) {
                 return usageError(QStringLiteral("--file のファイル名が空です"));
             }
-            options.file = *value;
+            options.files << *value;
         } else if (name == QStringLiteral("--from") || name == QStringLiteral("--to")) {
             const std::optional<QDate> date = parseDate(*value);
             if (!date) {
@@ -92,8 +93,9 @@ base::Result<Options> parseArguments(const QStringList& arguments)
 QString usageText()
 {
     return QStringLiteral(
-        "使い方: miltoa-report [--month | --week | --day] [--from YYYY-MM-DD] [--to YYYY-MM-DD]\n"
-        "                      [--csv] [--chart ファイル.png|ファイル.svg] [--file 記録ファイル]\n"
+        "使い方: miltoa-report [--month | --week | --day | --fiscal-year]\n"
+        "                      [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--csv]\n"
+        "                      [--chart ファイル.png|ファイル.svg] [--file 記録ファイル|フォルダー]...\n"
         "\n"
         "会議の記録から、期間ごとの会議の数、費用と時間の合計と平均、目標時間を\n"
         "超えた会議の数を表示します。記録は読むだけで、変更しません。\n"
@@ -101,18 +103,23 @@ QString usageText()
         "  --month             月ごとに集計します（既定）\n"
         "  --week              ISO 週ごとに集計します（2026-W02 など）\n"
         "  --day               日ごとに集計します\n"
+        "  --fiscal-year       年度（4 月から翌年 3 月まで）ごとに集計します（2026年度 など）\n"
         "  --from YYYY-MM-DD   この日以降に始まった会議だけを集計します\n"
         "  --to YYYY-MM-DD     この日までに始まった会議だけを集計します\n"
-        "  --csv               表を CSV で出力します（金額は円、時間は秒）\n"
+        "  --csv               表を CSV で出力します（金額は円、時間は秒。Excel でそのまま\n"
+        "                      開ける、BOM 付き UTF-8 と CR LF の改行です）\n"
         "  --chart ファイル    期間ごとの費用の棒グラフを PNG か SVG で書きます\n"
         "                      （ファイル名の拡張子 .png / .svg で選びます）\n"
-        "  --file ファイル     この記録を読みます\n"
-        "                      （既定: %1）\n"
+        "  --file ファイル     この記録を読みます。フォルダーなら、その中の .csv の\n"
+        "                      ファイルをすべて読みます。何度でも指定でき、すべてを\n"
+        "                      合わせて集計します（既定: %1）\n"
         "  -h, --help          この説明を表示します\n"
         "\n"
-        "読めない行は行番号と理由を標準エラーに出して飛ばします。\n"
+        "読めない行と、メーターが書くはずのない値の行は、行番号と理由を標準エラーに\n"
+        "出して飛ばします（最初の 100 行まで。それより後は数だけを最後に出します）。\n"
         "終了ステータス: 0 成功（読めない行を飛ばしたときも）、\n"
-        "1 記録を開けない・読めない、またはグラフを書けない、2 使い方の誤り\n")
+        "1 記録を開けない・読めない、合計が大きすぎて計算できない、表やグラフを\n"
+        "最後まで書き出せない、2 使い方の誤り\n")
         .arg(base::placeNames().record);
 }
 

@@ -15,7 +15,7 @@
 namespace report {
 
 struct Options {
-    QString file;                      // the record to read; empty for the user's own
+    QStringList files;                 // the records to read, files or folders, in order; empty for the user's own
     Grouping grouping = Grouping::Month;
     std::optional<QDate> from;         // start dates from this day on
     std::optional<QDate> to;           // start dates up to this day

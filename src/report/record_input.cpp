@@ -1,28 +1,259 @@
 #include "report/record_input.h"
 
-#include <QDir>
+#include "report/meeting_check.h"
 
 #include "base/file_access.h"
+#include "record/record_stream.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <thread>
 
 namespace report {
+namespace {
 
-base::Result<QByteArray> readRecordBytes(const QString& path)
+base::Problem cannotRead(const QString& path, const QString& why)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    const base::Result<base::FileBytes> read = base::readRegularFile(path, maxRecordBytes);
-    if (!read.ok()) {
-        if (read.problem().kind == base::ErrorKind::Missing)
-            return base::Problem{base::ErrorKind::Missing, std::nullopt,
-                                 QStringLiteral("会議の記録「%1」がありません").arg(shown)};
-        return base::Problem{base::ErrorKind::CannotOpen, std::nullopt,
-                             QStringLiteral("会議の記録「%1」を読めません。%2").arg(shown, read.problem().message)};
+    return {base::ErrorKind::CannotOpen, std::nullopt,
+            QStringLiteral("会議の記録「%1」を読めません。%2").arg(QDir::toNativeSeparators(path), why)};
+}
+
+// Every file of the folder whose name ends in .csv, by name; not hidden
+// files, nor the lock files a spreadsheet leaves beside what it has open
+// (~$meetings.csv).
+base::Result<QStringList> csvFilesIn(const QString& folder)
+{
+    const QDir dir(folder);
+    if (!dir.isReadable())
+        return cannotRead(folder, QStringLiteral("フォルダーの中を見られません。"));
+    QStringList files;
+    // Special files too: a FIFO named .csv is refused by name, not passed over.
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::System, QDir::Name);
+    for (const QFileInfo& entry : entries)
+        if (entry.fileName().endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)
+            && !entry.fileName().startsWith(QStringLiteral("~$")))
+            files << entry.filePath();
+    if (files.isEmpty())
+        return base::Problem{base::ErrorKind::Missing, std::nullopt,
+                             QStringLiteral("フォルダー「%1」に会議の記録（.csv のファイル）がありません")
+                                 .arg(QDir::toNativeSeparators(folder))};
+    return files;
+}
+
+// Opens a record file to read it a piece at a time.
+base::Result<void> openRecordFile(QFile& file)
+{
+    const QString path = file.fileName();
+    if (const base::Result<void> checked = checkRecordFile(path); !checked.ok())
+        return checked;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return cannotRead(path, QStringLiteral("ファイルを開けません（%1）。").arg(file.errorString()));
+    if (file.isSequential()) // something else put there since it was looked at
+        return cannotRead(path, QStringLiteral("通常のファイルではありません。"));
+    return {};
+}
+
+// Hands the open file's bytes from its position on, up to end (or to its
+// end), to piece, a piece at a time; stops early when stop turns true.
+base::Result<void> readPieces(QFile& file, std::optional<qint64> end,
+                              const std::function<void(QByteArrayView piece)>& piece,
+                              const std::atomic<bool>* stop = nullptr)
+{
+    QByteArray buffer(qsizetype(kRecordPieceBytes), Qt::Uninitialized);
+    for (;;) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return {};
+        qint64 wanted = buffer.size();
+        if (end)
+            wanted = std::min(wanted, *end - file.pos());
+        if (wanted <= 0)
+            return {};
+        const qint64 got = file.read(buffer.data(), wanted);
+        if (got < 0)
+            return cannotRead(file.fileName(),
+                              QStringLiteral("ファイルを読み込めません（%1）。").arg(file.errorString()));
+        if (got == 0)
+            return {};
+        piece(QByteArrayView(buffer.constData(), qsizetype(got)));
     }
-    if (read.value().truncated)
-        return base::Problem{base::ErrorKind::CannotOpen, std::nullopt,
-                             QStringLiteral("会議の記録「%1」が大きすぎます（%2 MiB まで読みます）")
-                                 .arg(shown)
-                                 .arg(maxRecordBytes / (1024 * 1024))};
-    return read.value().bytes;
+}
+
+// A stream of the record whose meetings go to the tally and whose skipped
+// lines, among them the meetings the meter cannot have written, to skip.
+// (The record holds no id of a meeting yet, so a meeting copied into two
+// files counts twice. With one, the ids counted would be kept here, shared
+// by the halves under a lock, and a meeting met again passed over.)
+record::RecordStream countingStream(Tally& tally, const std::function<void(const record::LineError&)>& skip)
+{
+    return record::RecordStream(
+        [&tally, skip](const record::MeetingRecord& meeting, qsizetype line) {
+            const QString impossible = meterCannotWrite(meeting);
+            if (impossible.isEmpty())
+                tally.add(meeting);
+            else
+                skip({line, impossible});
+        },
+        skip);
+}
+
+// Where the second half of a large file begins: the start of a line past the
+// middle whose line before holds no double quote (so that, but for a quoted
+// field over three lines or more, no record runs over it) and that does not
+// begin like the byte order mark. Nothing when none is near the middle.
+std::optional<qint64> secondHalf(QFile& file, qint64 size)
+{
+    const qint64 middle = size / 2;
+    if (!file.seek(middle))
+        return std::nullopt;
+    const QByteArray near = file.read(kRecordPieceBytes);
+    const auto lineEnd = [&near](qsizetype from) { return near.indexOf('\n', from); };
+    qsizetype previous = lineEnd(0); // the line before the candidate ends here
+    while (previous >= 0) {
+        const qsizetype next = lineEnd(previous + 1);
+        if (next < 0)
+            return std::nullopt;
+        const QByteArrayView line(near.constData() + previous + 1, next - previous);
+        const QByteArrayView after = QByteArrayView(near).sliced(next + 1);
+        if (!line.contains('"') && !after.startsWith("\xEF\xBB\xBF") && after.size() >= 3)
+            return middle + next + 1;
+        previous = next;
+    }
+    return std::nullopt;
+}
+
+// What the thread of a second half counts and meets.
+struct SecondHalfCount {
+    explicit SecondHalfCount(Tally empty) : tally(std::move(empty)) {}
+
+    Tally tally;
+    QList<record::LineError> told; // the first lines skipped, numbered from the half's first line as 1
+    qint64 skipped = 0;
+    std::optional<base::Problem> problem;
+    std::atomic<bool> stop = false;
+};
+
+void countSecondHalf(const QString& path, qint64 from, qint64 shownMost, SecondHalfCount& half)
+{
+    QFile file(path);
+    if (const base::Result<void> opened = openRecordFile(file); !opened.ok()) {
+        half.problem = opened.problem();
+        return;
+    }
+    if (!file.seek(from)) {
+        half.problem = cannotRead(path, QStringLiteral("ファイルを読み込めません（%1）。").arg(file.errorString()));
+        return;
+    }
+    record::RecordStream stream = countingStream(half.tally, [&half, shownMost](const record::LineError& error) {
+        if (++half.skipped <= shownMost)
+            half.told << error;
+    });
+    const base::Result<void> read =
+        readPieces(file, std::nullopt, [&stream](QByteArrayView piece) { stream.feed(piece); }, &half.stop);
+    if (!read.ok())
+        half.problem = read.problem();
+    else if (!half.stop)
+        stream.finish();
+}
+
+base::Result<void> countFile(const QString& path, Tally& tally, SkippedLines& skipped)
+{
+    QFile file(path);
+    if (const base::Result<void> opened = openRecordFile(file); !opened.ok())
+        return opened;
+    const auto skip = [&skipped, &path](const record::LineError& error) { skipped.add(path, error); };
+    record::RecordStream stream = countingStream(tally, skip);
+    const auto feed = [&stream](QByteArrayView piece) { stream.feed(piece); };
+
+    const qint64 size = file.size();
+    const std::optional<qint64> middle = size >= kTwoHalvesFrom ? secondHalf(file, size) : std::nullopt;
+    if (!file.seek(0))
+        return cannotRead(path, QStringLiteral("ファイルを読み込めません（%1）。").arg(file.errorString()));
+    if (middle) {
+        SecondHalfCount half(tally.emptyLike());
+        std::thread second(countSecondHalf, path, *middle, skipped.shownMost(), std::ref(half));
+        const base::Result<void> first = readPieces(file, *middle, feed);
+        const std::optional<qsizetype> line = first.ok() ? stream.lineHere() : std::nullopt;
+        if (!line)
+            half.stop = true; // a record runs over the middle: read on from here
+        second.join();
+        if (!first.ok())
+            return first;
+        if (line) {
+            if (half.problem)
+                return *half.problem;
+            tally.merge(half.tally);
+            for (const record::LineError& error : half.told)
+                skipped.add(path, {error.line + *line - 1, error.reason});
+            skipped.addUntold(half.skipped - half.told.size());
+            return {};
+        }
+    }
+    if (const base::Result<void> read = readPieces(file, std::nullopt, feed); !read.ok())
+        return read;
+    stream.finish();
+    return {};
+}
+
+} // namespace
+
+base::Result<QStringList> recordFiles(const QStringList& paths)
+{
+    QStringList files;
+    for (const QString& path : paths) {
+        QStringList named{path};
+        if (QFileInfo(path).isDir()) {
+            const base::Result<QStringList> inFolder = csvFilesIn(path);
+            if (!inFolder.ok())
+                return inFolder.problem();
+            named = inFolder.value();
+        }
+        for (const QString& file : named) {
+            const bool again = std::any_of(files.begin(), files.end(), [&](const QString& earlier) {
+                return earlier == file || base::sameFile(earlier, file);
+            });
+            if (!again)
+                files << file;
+        }
+    }
+    return files;
+}
+
+base::Result<void> checkRecordFile(const QString& path)
+{
+    // Opened without blocking, to see that it is a regular file: opening a
+    // FIFO to read it a piece at a time would wait for a writer.
+    const base::Result<base::FileBytes> probe = base::readRegularFile(path, 0);
+    if (probe.ok())
+        return {};
+    if (probe.problem().kind == base::ErrorKind::Missing)
+        return base::Problem{base::ErrorKind::Missing, std::nullopt,
+                             QStringLiteral("会議の記録「%1」がありません").arg(QDir::toNativeSeparators(path))};
+    return cannotRead(path, probe.problem().message);
+}
+
+base::Result<void> readRecordFile(const QString& path, const std::function<void(QByteArrayView piece)>& piece)
+{
+    QFile file(path);
+    if (const base::Result<void> opened = openRecordFile(file); !opened.ok())
+        return opened;
+    return readPieces(file, std::nullopt, piece);
+}
+
+base::Result<void> countRecords(const QStringList& files, Tally& tally, SkippedLines& skipped)
+{
+    // A missing file stops the report before the messages about the others' lines.
+    for (const QString& file : files)
+        if (const base::Result<void> checked = checkRecordFile(file); !checked.ok())
+            return checked;
+    for (const QString& file : files)
+        if (const base::Result<void> counted = countFile(file, tally, skipped); !counted.ok())
+            return counted;
+    return {};
 }
 
 } // namespace report

@@ -1,21 +1,60 @@
 #pragma once
 
-// Reading the record file for the report: read-only, without blocking, and
-// only when it is a regular file, so that a FIFO or a device at the path
-// can neither hang the report nor feed it without end.
+// Reading the record files for the report: read-only, without blocking, only
+// when each is a regular file (so that a FIFO or a device at the path can
+// neither hang the report nor feed it without end), and a piece at a time,
+// so that the memory the report takes does not grow with the record.
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 #include "base/result.h"
+#include "record/meeting_record.h"
+#include "report/output.h"
+#include "report/summary.h"
 
 namespace report {
 
-// The most of a record the report reads: some four million meetings.
-inline constexpr qint64 maxRecordBytes = qint64(1) << 30;
+// The size of the pieces a record file is read in.
+inline constexpr qint64 kRecordPieceBytes = 1024 * 1024;
 
-// The record's bytes. The problem's message is in Japanese and names the
-// file; its kind is Missing when there is no record at the path.
-base::Result<QByteArray> readRecordBytes(const QString& path);
+// A record file this large or larger is read in two halves at once, each on
+// a thread of its own (see countRecords).
+inline constexpr qint64 kTwoHalvesFrom = 16 * 1024 * 1024;
+
+// The record files the paths name, in order: a file as it is, a folder as
+// every file in it whose name ends in .csv (in any case), in the order of
+// their names. A file named twice, or through a link, comes once. The
+// problem's message is in Japanese and names the path: nothing there, or a
+// folder without a .csv file.
+base::Result<QStringList> recordFiles(const QStringList& paths);
+
+// Whether the record file can be read: there, and a regular file (or a link
+// to one). The problem is readRecordFile's.
+base::Result<void> checkRecordFile(const QString& path);
+
+// Reads a record file a piece at a time, handing each piece on in order.
+// The problem's message is in Japanese and names the file; its kind is
+// Missing when there is no record at the path.
+base::Result<void> readRecordFile(const QString& path, const std::function<void(QByteArrayView piece)>& piece);
+
+// Reads the record files in turn and counts their meetings into the tally.
+// The lines that cannot be read, and those whose values the meter cannot
+// have written (meeting_check.h), go to skipped, in the order of the files
+// and of their lines. Every file is looked at first; the reading stops at
+// the first that cannot be opened or read to its end.
+//
+// A file of kTwoHalvesFrom or more is read as two halves at once: the second
+// from the start of a line past the middle, in a stream of its own, while
+// the first is read up to there. That line is where a record begins (the
+// first half's stream has nothing left over there) unless a record runs
+// over several lines across it, and then the first half's stream reads on
+// through the second half itself; either way the meetings, the lines
+// skipped and their numbers are those of one reading from the start. The
+// second half's skipped lines are told once the first half is read.
+base::Result<void> countRecords(const QStringList& files, Tally& tally, SkippedLines& skipped);
 
 } // namespace report

@@ -4,33 +4,24 @@
 
 #include <QStringList>
 
-#include <map>
+#include <iterator>
+#include <limits>
+#include <utility>
 
 namespace report {
 namespace {
 
-// A number to sort the periods by, in date order.
-qint64 periodKey(QDate date, Grouping grouping)
-{
-    switch (grouping) {
-    case Grouping::Month:
-        return qint64(date.year()) * 100 + date.month();
-    case Grouping::Week: {
-        int weekYear = 0;
-        const int week = date.weekNumber(&weekYear);
-        return qint64(weekYear) * 100 + week;
-    }
-    case Grouping::Day:
-        return date.toJulianDay();
-    }
-    return 0;
-}
-
-// Rounds numerator / denominator to the nearest whole number, halves up
-// (both positive).
+// Rounds numerator / denominator (denominator above zero) to the nearest
+// whole number, halves up, without overflow for any 64-bit numerator.
 qint64 roundedQuotient(qint64 numerator, qint64 denominator)
 {
-    return (2 * numerator + denominator) / (2 * denominator);
+    qint64 quotient = numerator / denominator;
+    qint64 remainder = numerator % denominator;
+    if (remainder < 0) { // towards minus infinity, so that the remainder is 0 or more
+        --quotient;
+        remainder += denominator;
+    }
+    return remainder >= denominator - remainder ? quotient + 1 : quotient;
 }
 
 QString padded(const QString& text, int width, bool right)
@@ -39,18 +30,22 @@ QString padded(const QString& text, int width, bool right)
     return right ? padding + text : text + padding;
 }
 
-QByteArray csvField(const QString& text) { return record::csvField(text.toUtf8()); }
+QString fourDigits(qint64 year)
+{
+    return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+}
+
+// Julian day 0 was a Monday: the weeks from Monday to Sunday are the
+// Julian days divided by 7.
+constexpr qint64 kDaysAWeek = 7;
+
+qint64 floorDivided(qint64 numerator, qint64 denominator)
+{
+    const qint64 quotient = numerator / denominator;
+    return numerator % denominator < 0 ? quotient - 1 : quotient;
+}
 
 } // namespace
-
-void Totals::add(const record::MeetingRecord& meeting)
-{
-    ++meetings;
-    costYen += meeting.costYen;
-    seconds += meeting.elapsedSeconds;
-    if (meeting.targetMinutes && meeting.pastTarget)
-        ++pastTarget;
-}
 
 qint64 Totals::averageCostYen() const
 {
@@ -62,47 +57,133 @@ qint64 Totals::averageSeconds() const
     return meetings > 0 ? roundedQuotient(seconds, meetings) : 0;
 }
 
-QString periodName(QDate date, Grouping grouping)
+qint64 periodIndex(QDate date, Grouping grouping)
+{
+    switch (grouping) {
+    case Grouping::Week:
+        return floorDivided(date.toJulianDay(), kDaysAWeek);
+    case Grouping::Day:
+        return date.toJulianDay();
+    case Grouping::Month:
+    case Grouping::FiscalYear:
+        break;
+    }
+    int year = 0;
+    int month = 0;
+    date.getDate(&year, &month, nullptr); // one conversion from the Julian day for both
+    if (grouping == Grouping::Month)
+        return qint64(year) * 12 + (month - 1);
+    // April to March, named by the year it begins in.
+    return month >= 4 ? year : year - 1;
+}
+
+QString periodNameAt(qint64 index, Grouping grouping)
 {
     switch (grouping) {
     case Grouping::Month:
-        return date.toString(QStringLiteral("yyyy-MM"));
+        return fourDigits(floorDivided(index, 12)) + u'-'
+            + QStringLiteral("%1").arg(index - floorDivided(index, 12) * 12 + 1, 2, 10, QLatin1Char('0'));
     case Grouping::Week: {
+        // The ISO week of the Monday that begins it.
         int weekYear = 0;
-        const int week = date.weekNumber(&weekYear);
-        return QStringLiteral("%1-W%2").arg(weekYear, 4, 10, QLatin1Char('0')).arg(week, 2, 10, QLatin1Char('0'));
+        const int week = QDate::fromJulianDay(index * kDaysAWeek).weekNumber(&weekYear);
+        return fourDigits(weekYear) + QStringLiteral("-W") + QStringLiteral("%1").arg(week, 2, 10, QLatin1Char('0'));
     }
     case Grouping::Day:
-        return date.toString(QStringLiteral("yyyy-MM-dd"));
+        return QDate::fromJulianDay(index).toString(QStringLiteral("yyyy-MM-dd"));
+    case Grouping::FiscalYear:
+        return fourDigits(index) + QStringLiteral("年度");
     }
     return QString();
+}
+
+QString periodName(QDate date, Grouping grouping)
+{
+    return periodNameAt(periodIndex(date, grouping), grouping);
+}
+
+Tally::Tally(Grouping grouping, std::optional<QDate> from, std::optional<QDate> to)
+    : grouping_(grouping), from_(from), to_(to)
+{
+}
+
+void Tally::Sums::add(const Sums& other)
+{
+    meetings += other.meetings;
+    costYen += other.costYen;
+    seconds += other.seconds;
+    pastTarget += other.pastTarget;
+}
+
+void Tally::add(const record::MeetingRecord& meeting)
+{
+    ++seen_;
+    // The date as written: started carries the offset it was written with.
+    const QDate date = meeting.started.date();
+    if ((from_ && date < *from_) || (to_ && date > *to_))
+        return;
+    const Sums one{1, meeting.costYen, meeting.elapsedSeconds, meeting.targetMinutes && meeting.pastTarget ? 1 : 0};
+    // Meetings come mostly in date order: the period of the last one is
+    // looked up first.
+    const qint64 index = periodIndex(date, grouping_);
+    if (last_ == byPeriod_.end() || last_->first != index)
+        last_ = byPeriod_.try_emplace(index).first;
+    last_->second.add(one);
+    total_.add(one);
+}
+
+void Tally::merge(const Tally& other)
+{
+    seen_ += other.seen_;
+    for (const auto& [index, sums] : other.byPeriod_)
+        byPeriod_[index].add(sums);
+    total_.add(other.total_);
+}
+
+Summary Tally::summary() const
+{
+    Summary summary;
+    summary.grouping = grouping_;
+    summary.from = from_;
+    summary.to = to_;
+    // Each sum as it fits in 64 bits; the name of the first that does not.
+    auto totals = [&summary](const QString& period, const QString& shownAs, qint64 index, const Sums& sums) {
+        Totals t;
+        t.period = period;
+        t.index = index;
+        const std::pair<Wide, qint64*> parts[] = {{sums.meetings, &t.meetings},
+                                                  {sums.costYen, &t.costYen},
+                                                  {sums.seconds, &t.seconds},
+                                                  {sums.pastTarget, &t.pastTarget}};
+        static const QString names[] = {QStringLiteral("会議数"), QStringLiteral("費用の合計"),
+                                        QStringLiteral("時間の合計"), QStringLiteral("目標超過の数")};
+        for (std::size_t i = 0; i < std::size(parts); ++i) {
+            const Wide value = parts[i].first;
+            if (value < std::numeric_limits<qint64>::min() || value > std::numeric_limits<qint64>::max()) {
+                if (summary.outOfRange.isEmpty())
+                    summary.outOfRange = shownAs + names[i];
+                continue;
+            }
+            *parts[i].second = qint64(value);
+        }
+        return t;
+    };
+    summary.periods.reserve(qsizetype(byPeriod_.size()));
+    for (const auto& [index, sums] : byPeriod_) {
+        const QString name = periodNameAt(index, grouping_);
+        summary.periods.append(totals(name, name + QStringLiteral(" の"), index, sums));
+    }
+    summary.total = totals(QStringLiteral("合計"), QStringLiteral("全体の"), 0, total_);
+    return summary;
 }
 
 Summary summarize(const QList<record::MeetingRecord>& meetings, Grouping grouping, std::optional<QDate> from,
                   std::optional<QDate> to)
 {
-    Summary summary;
-    summary.grouping = grouping;
-    summary.from = from;
-    summary.to = to;
-    summary.total.period = QStringLiteral("合計");
-
-    std::map<qint64, Totals> byPeriod;
-    for (const record::MeetingRecord& meeting : meetings) {
-        // The date as written: started carries the offset it was written with.
-        const QDate date = meeting.started.date();
-        if ((from && date < *from) || (to && date > *to))
-            continue;
-        Totals& totals = byPeriod[periodKey(date, grouping)];
-        if (totals.meetings == 0)
-            totals.period = periodName(date, grouping);
-        totals.add(meeting);
-        summary.total.add(meeting);
-    }
-    summary.periods.reserve(qsizetype(byPeriod.size()));
-    for (auto& [key, totals] : byPeriod)
-        summary.periods.append(std::move(totals));
-    return summary;
+    Tally tally(grouping, from, to);
+    for (const record::MeetingRecord& meeting : meetings)
+        tally.add(meeting);
+    return tally.summary();
 }
 
 QString groupedNumber(qint64 value) { return QString::fromStdU16String(meter::groupedNumberText(value)); }
@@ -114,7 +195,12 @@ QString yenText(qint64 yen)
 
 QString durationText(qint64 seconds, qint64 divisor)
 {
-    const qint64 minutes = divisor > 0 ? roundedQuotient(seconds, 60 * divisor) : 0;
+    // Rounded once, from the exact quotient.
+    qint64 minutes = 0;
+    if (divisor > std::numeric_limits<qint64>::max() / 60)
+        minutes = roundedQuotient(seconds / divisor, 60); // no such count of meetings, but no overflow either
+    else if (divisor > 0)
+        minutes = roundedQuotient(seconds, 60 * divisor);
     return groupedNumber(minutes / 60) + QStringLiteral("時間")
         + QStringLiteral("%1分").arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
@@ -128,6 +214,8 @@ QString reportTitle(Grouping grouping)
         return QStringLiteral("会議の費用（週ごと）");
     case Grouping::Day:
         return QStringLiteral("会議の費用（日ごと）");
+    case Grouping::FiscalYear:
+        return QStringLiteral("会議の費用（年度ごと）");
     }
     return QString();
 }
@@ -208,13 +296,25 @@ QString textTable(const Summary& summary)
     return text;
 }
 
+QByteArray csvText(const QString& text)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && formulaStarts.contains(text.front()))
+        return record::csvField((u'\'' + text).toUtf8());
+    return record::csvField(text.toUtf8());
+}
+
 QByteArray csvTable(const Summary& summary)
 {
-    QByteArray csv = QStringLiteral("期間,会議数,費用の合計（円）,平均費用（円）,時間の合計（秒）,平均時間（秒）,目標超過")
-                         .toUtf8()
-        + "\r\n";
+    QByteArray csv("\xEF\xBB\xBF");
+    const QStringList names = {QStringLiteral("期間"),           QStringLiteral("会議数"),
+                               QStringLiteral("費用の合計（円）"), QStringLiteral("平均費用（円）"),
+                               QStringLiteral("時間の合計（秒）"), QStringLiteral("平均時間（秒）"),
+                               QStringLiteral("目標超過")};
+    for (const QString& name : names)
+        csv += csvText(name) + (&name == &names.last() ? "\r\n" : ",");
     auto row = [&](const Totals& totals) {
-        csv += csvField(totals.period) + ',' + QByteArray::number(totals.meetings) + ','
+        csv += csvText(totals.period) + ',' + QByteArray::number(totals.meetings) + ','
             + QByteArray::number(totals.costYen) + ',' + QByteArray::number(totals.averageCostYen()) + ','
             + QByteArray::number(totals.seconds) + ',' + QByteArray::number(totals.averageSeconds()) + ','
             + QByteArray::number(totals.pastTarget) + "\r\n";

@@ -1,8 +1,9 @@
 #pragma once
 
-// What miltoa-report counts: the meetings of each period (month, ISO week or
-// day of their start), their cost and time in total and on average, and how
-// many ran past their target; and the table it prints, as text or CSV.
+// What miltoa-report counts: the meetings of each period (month, ISO week,
+// day or Japanese fiscal year of their start), their cost and time in total
+// and on average, and how many ran past their target; and the table it
+// prints, as text or CSV.
 
 #include "record/meeting_record.h"
 
@@ -11,21 +12,23 @@
 #include <QList>
 #include <QString>
 
+#include <map>
 #include <optional>
 
 namespace report {
 
-enum class Grouping { Month, Week, Day };
+enum class Grouping { Month, Week, Day, FiscalYear };
 
 struct Totals {
-    QString period;         // "2026-01", "2026-W02", "2026-01-05"; "合計" for the total
+    QString period;         // "2026-01", "2026-W02", "2026-01-05", "2026年度"; "合計" for the total
+    qint64 index = 0;       // the period's place on the time axis: one more for the period after
     qint64 meetings = 0;
-    qint64 costYen = 0;
+    qint64 costYen = 0;     // may be below zero: a cost table may hold negative costs
     qint64 seconds = 0;     // elapsed seconds as the meter counted them
     qint64 pastTarget = 0;  // meetings that ran past their target
 
-    void add(const record::MeetingRecord& meeting);
-    // Averages rounded to the nearest whole yen / second, halves up; 0 for no meetings.
+    // Averages rounded to the nearest whole yen / second, halves up (towards
+    // plus infinity); 0 for no meetings.
     qint64 averageCostYen() const;
     qint64 averageSeconds() const;
 
@@ -38,11 +41,65 @@ struct Summary {
     std::optional<QDate> to;
     QList<Totals> periods;     // in date order, only periods with meetings
     Totals total;
+    // When a sum does not fit in a 64-bit integer: the first such, as
+    // "2026-01 の費用の合計"; the sums are then not to be shown. Empty when
+    // every sum fits.
+    QString outOfRange;
+};
+
+// The meetings counted by period as they come, one at a time: what it holds
+// grows with the periods, not with the meetings. The sums are kept in 128
+// bits, so that no order of adding them can overflow; only what does not
+// fit in 64 bits at the end is out of range.
+class Tally {
+public:
+    explicit Tally(Grouping grouping, std::optional<QDate> from = std::nullopt,
+                   std::optional<QDate> to = std::nullopt);
+    Tally(const Tally& other) : Tally(other.emptyLike()) { merge(other); }
+    Tally(Tally&& other) : Tally(other.emptyLike()) { merge(other); }
+    Tally& operator=(const Tally&) = delete;
+
+    // An empty tally that counts the same way.
+    Tally emptyLike() const { return Tally(grouping_, from_, to_); }
+
+    // Counts the meeting in the period of its start date, when that date is
+    // within from and to.
+    void add(const record::MeetingRecord& meeting);
+    // Counts in what another tally of the same kind counted.
+    void merge(const Tally& other);
+
+    // Every meeting given to add, within the dates or not.
+    qint64 meetingsSeen() const { return seen_; }
+
+    Summary summary() const;
+
+private:
+    __extension__ typedef __int128 Wide;
+    struct Sums {
+        Wide meetings = 0;
+        Wide costYen = 0;
+        Wide seconds = 0;
+        Wide pastTarget = 0;
+
+        void add(const Sums& other);
+    };
+
+    Grouping grouping_;
+    std::optional<QDate> from_;
+    std::optional<QDate> to_;
+    std::map<qint64, Sums> byPeriod_;
+    std::map<qint64, Sums>::iterator last_ = byPeriod_.end(); // the period counted last
+    Sums total_;
+    qint64 seen_ = 0;
 };
 
 // The period of a meeting that started on date: the date part as the record
 // writes it, so no time-zone conversion happens.
 QString periodName(QDate date, Grouping grouping);
+// The period's place on the time axis (Totals::index), and the name of the
+// period at a place: the periods between two that hold meetings have names too.
+qint64 periodIndex(QDate date, Grouping grouping);
+QString periodNameAt(qint64 index, Grouping grouping);
 
 // The meetings counted by period, in date order.
 Summary summarize(const QList<record::MeetingRecord>& meetings, Grouping grouping,
@@ -66,9 +123,17 @@ QString rangeText(const Summary& summary);
 // two columns. Each line ends in LF.
 QString textTable(const Summary& summary);
 
-// The same table as CSV (UTF-8 without a byte order mark, CR LF line ends)
-// with plain numbers: yen and seconds.
+// The same table as CSV for a spreadsheet: UTF-8 with a byte order mark
+// (without it, Excel in Japanese reads the file as code page 932), CR LF
+// line ends, plain numbers (yen and seconds), and every text field through
+// csvText.
 QByteArray csvTable(const Summary& summary);
+
+// A text field of the report's CSV: one that begins with =, +, -, @, a tab
+// or a CR gets a ' in front, so that a spreadsheet never takes it for a
+// formula; then quoted as RFC 4180 says where needed. Numbers do not come
+// through here (a minus sign before a cost is the number's own).
+QByteArray csvText(const QString& text);
 
 // The width of a text in a terminal's columns: East Asian wide and
 // full-width characters take two.

@@ -1,9 +1,15 @@
 #include "shell/session.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QTimer>
+#include <QUuid>
+
+#include <algorithm>
+#include <memory>
 
 #include "record/from_meeting.h"
+#include "record/in_progress.h"
 
 namespace shell {
 
@@ -11,8 +17,20 @@ Session::Session(const meter::Edition& edition, SessionSetup setup, meter::Meter
     : QObject(parent), edition_(edition), setup_(std::move(setup)), view_(view), meter_(edition, *this),
       screenAwake_(QStringLiteral("ミルトア"))
 {
-    if (!setup_.clock)
+    if (setup_.steady) {
+        steady_ = setup_.steady;
+        if (!setup_.clock)
+            setup_.clock = [] { return QDateTime::currentDateTime(); };
+    } else if (setup_.clock) {
+        steady_ = [clock = setup_.clock] { return clock().toMSecsSinceEpoch(); };
+    } else {
         setup_.clock = [] { return QDateTime::currentDateTime(); };
+        steady_ = [since = std::make_shared<QElapsedTimer>()] {
+            if (!since->isValid())
+                since->start();
+            return since->elapsed();
+        };
+    }
     // The timer runs from the start, before any Start, and keeps firing
     // while the windows are minimised.
     timer_ = new QTimer(this);
@@ -49,6 +67,16 @@ void Session::load()
         if (!protectedFile.ok())
             problems << protectedFile.problem().message;
     }
+    // Meetings that an earlier run left without a clean end (a crash, a
+    // power cut) go into the record now, marked 中断; the user hears of it once.
+    if (setup_.record) {
+        const record::Recovered recovered = record::recoverInterrupted(*setup_.record);
+        if (recovered.meetings > 0)
+            problems << QStringLiteral("前回ミルトアが正しく終わらなかったため、その時に進行中だった会議 %1 件を"
+                                       "「中断」として会議の記録に加えました。")
+                            .arg(recovered.meetings);
+        problems << recovered.problems;
+    }
     if (!problems.isEmpty())
         emit problem(problems.join(QStringLiteral("\n\n")));
 }
@@ -56,8 +84,14 @@ void Session::load()
 void Session::pressStart()
 {
     // A meeting starts with the first press after start-up or a Reset.
-    if (!meter_.meeting().underway)
+    if (!meter_.meeting().underway) {
+        meetingId_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
         meetingStarted_ = setup_.clock();
+        startedAtMs_ = stoppedAtMs_ = steady_();
+        if (setup_.record)
+            inProgress_ = record::MeetingInProgress::begin(*setup_.record, meetingId_);
+        keptMinutes_ = 0;
+    }
     // Every press reads the table again; on failure the costs last read stay.
     const base::Result<meter::CostTable> table = setup_.files.costTable.read();
     if (!table.ok())
@@ -86,17 +120,48 @@ void Session::end()
 
 void Session::afterOperation()
 {
+    // The end of a meeting is when the meter last stopped charging: a pause,
+    // the cap, nobody left (or the record's moment while it runs).
+    const bool running = meter_.state() == meter::RunState::Running;
+    if (wasRunning_ && !running)
+        stoppedAtMs_ = steady_();
+    wasRunning_ = running;
+    keepMeetingInProgress();
     // The screen stays awake exactly while the meter runs: Start and Resume
     // ask for it; pause, Reset, the cap and nobody left let it go.
     screenAwake_.keepAwake(meter_.state() == meter::RunState::Running);
+}
+
+std::optional<record::MeetingRecord> Session::meetingNow() const
+{
+    const qint64 endMs = meter_.state() == meter::RunState::Running ? steady_() : stoppedAtMs_;
+    const QDateTime ended = meetingStarted_.addMSecs(std::max<qint64>(endMs - startedAtMs_, 0));
+    return record::fromMeeting(meter_, edition_, {meetingId_, meetingStarted_, ended});
+}
+
+void Session::keepMeetingInProgress()
+{
+    const qint64 charged = meter_.meeting().chargedMinutes;
+    if (!inProgress_ || charged == keptMinutes_)
+        return;
+    keptMinutes_ = charged;
+    if (const std::optional<record::MeetingRecord> entry = meetingNow()) {
+        const base::Result<void> kept = inProgress_->keep(*entry);
+        if (!kept.ok()) // the meeting is still recorded at its end
+            qWarning("miltoa: %s", qUtf8Printable(kept.problem().message));
+    }
 }
 
 void Session::recordMeeting(bool programEnds)
 {
     if (!setup_.record)
         return;
-    const std::optional<record::MeetingRecord> entry =
-        record::fromMeeting(meter_, edition_, meetingStarted_, setup_.clock());
+    const std::optional<record::MeetingRecord> entry = meetingNow();
+    // Ended cleanly: recorded here, or nothing to record.
+    if (inProgress_)
+        inProgress_->finish();
+    inProgress_.reset();
+    keptMinutes_ = 0;
     if (!entry)
         return;
     const base::Result<void> appended = setup_.record->append(*entry);

@@ -5,12 +5,14 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "base/settings.h"
 #include "costtable/files.h"
 #include "meter/meter.h"
+#include "record/in_progress.h"
 #include "record/record_file.h"
 #include "shell/screen_awake.h"
 
@@ -34,6 +36,10 @@ struct SessionSetup {
     // (empty: it is not kept), and what it said at start-up.
     QString settingsFile = {};
     base::Settings settings = {};
+    // Milliseconds on a clock that never goes back, for how long a meeting
+    // ran. Nothing: the system's steady clock, or the given wall clock's
+    // milliseconds when a clock is given (the runner's moves with its ticks).
+    std::function<qint64()> steady = {};
 };
 
 // Where the large display was shown: the screen's name and "window",
@@ -99,6 +105,10 @@ private:
     // The meeting under way ends: into the record, if it charged a minute.
     // At the program's end a failure is logged, as no window is left to say it.
     void recordMeeting(bool programEnds);
+    // The meeting under way as it would be recorded now.
+    std::optional<record::MeetingRecord> meetingNow() const;
+    // At each charged minute: the meeting kept beside the record.
+    void keepMeetingInProgress();
 
     // meter::MeterView: everything goes to the windows but the timer.
     void showCost(std::u16string_view text) override { view_.showCost(text); }
@@ -124,7 +134,19 @@ private:
     meter::Meter meter_;
     ScreenAwake screenAwake_;
     QTimer* timer_ = nullptr;
+    // Milliseconds on a clock that never goes back (the system's steady
+    // clock; the given wall clock's when one is given, as in the runner).
+    std::function<qint64()> steady_;
+
+    // The meeting under way: its id, when it started (the wall clock, and
+    // the steady one), and when the meter last stopped charging.
+    QString meetingId_;
     QDateTime meetingStarted_;
+    qint64 startedAtMs_ = 0;
+    qint64 stoppedAtMs_ = 0;
+    bool wasRunning_ = false;
+    std::unique_ptr<record::MeetingInProgress> inProgress_;
+    qint64 keptMinutes_ = 0;
     bool ended_ = false;
 };
 

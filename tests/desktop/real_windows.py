@@ -764,9 +764,12 @@ def full_edition_second_half(desk, state):
     check(len(rows) == 2, f"the meeting record holds {len(rows) - 1} meetings, expected 1: {rows}")
     header, meeting = rows
     line = dict(zip(header, meeting))
-    check(line.get("エディション") == "full" and line.get("費用（円）") == "470"
-          and line.get("経過時間") == stopped and line.get("Grade 9 役職名") == "役員"
-          and line.get("Grade 5 最大人数") == "3", f"the meeting record reads {line}")
+    stopped_h, stopped_m, stopped_s = (int(part) for part in re.findall(r"\d+", stopped))
+    shown = f"{stopped_h}:{stopped_m:02}:{stopped_s:02}"
+    check(line.get("エディション") == "full" and line.get("費用（円）") == "470" and line.get("経過時間") == shown
+          and line.get("経過秒数") == str(stopped_h * 3600 + stopped_m * 60 + stopped_s)
+          and line.get("等級9 役職名") == "役員" and line.get("等級5 最大人数") == "3" and line.get("中断") == "いいえ",
+          f"the meeting record reads {line}")
     say(f"the meeting is in {path}: full, 470 yen, {stopped}")
 
 

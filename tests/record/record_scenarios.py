@@ -11,12 +11,14 @@ office; a record line cut short earlier is followed by a line of its own;
 a FIFO at the record's path holds nothing up. Then two runners append
 meetings in a loop at once, and the file is read with Python's csv module
 as a spreadsheet would: one byte order mark, one header, CR LF line ends,
-35 fields in every line.
+49 fields in every line, an id of its own for every meeting. A record the
+first version began goes on under a header of the second.
 """
 
 import csv
 import io
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -32,18 +34,31 @@ TABLE = support.MEETING_TABLE
 CLOCK = "2026-01-05T10:00:00+09:00"
 
 BOM = "\ufeff"
-HEADER = ("エディション,開始日時,終了日時,経過秒数,経過時間,費用（円）,目標時間（分）,目標超過,"
-          + ",".join(f"Grade {n} 役職名,Grade {n} 最大人数,Grade {n} 延べ人分" for n in range(9, 0, -1)))
+HEADER = ("会議ID,エディション,開始日時,終了日時,UTCオフセット,経過秒数,経過時間,費用（円）,予定コスト（円）,"
+          "目標時間（分）,目標超過,上限で停止,中断,"
+          + ",".join(f"等級{n} 役職名,等級{n} 1分当たりの人件費（円）,等級{n} 最大人数,等級{n} 延べ人分"
+                     for n in range(9, 0, -1)))
+OLD_HEADER = ("エディション,開始日時,終了日時,経過秒数,経過時間,費用（円）,目標時間（分）,目標超過,"
+              + ",".join(f"Grade {n} 役職名,Grade {n} 最大人数,Grade {n} 延べ人分" for n in range(9, 0, -1)))
 TITLES = ["役員", "本部長", "部長", "次長", "課長", "係長", "主任", "一般社員", "新入社員"]
+COSTS = ["200", "150", "120", "105", "90", "75", "65", "55", "45"]
+# A meeting id is random: compared as this.
+ID = "<id>"
+ID_PATTERN = re.compile(rb"^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12},", re.M)
 
 
-def line(edition, start, end, seconds, shown, cost, target, past, grades):
+def line(edition, start, end, seconds, shown, cost, planned, target, past, grades):
     """A record line; grades maps a grade to (largest count, attendee-minutes)."""
-    fields = [edition, start, end, str(seconds), shown, str(cost), target, past]
+    fields = [ID, edition, start, end, "UTC+09:00", str(seconds), shown, str(cost), planned, target, past,
+              "いいえ", "いいえ"]
     for n in range(9, 0, -1):
         largest, minutes = grades.get(n, ("0", "0"))
-        fields += [TITLES[9 - n], largest, minutes]
+        fields += [TITLES[9 - n], COSTS[9 - n], largest, minutes]
     return ",".join(fields) + "\r\n"
+
+
+def without_ids(data):
+    return ID_PATTERN.sub(ID.encode() + b",", data)
 
 
 CASES = {
@@ -51,21 +66,21 @@ CASES = {
         "full",
         "click Form1.g9com\nclick Form1.g2com\ntype Form1.g5text .5\nclick Form1.mokuupcom\n"
         "click Form1.Command3\ntick 125\nclick Form1.Command1\ntick 5\n",
-        BOM + HEADER + "\r\n" + line("full", "2026-01-05T10:00:00+09:00", "2026-01-05T10:02:05+09:00", 125,
-                                     "00時間02分05秒", 600, "15", "いいえ",
+        BOM + HEADER + "\r\n" + line("full", "2026-01-05 10:00:00", "2026-01-05 10:02:05", 125,
+                                     "0:02:05", 600, "4500", "15", "いいえ",
                                      {9: ("1", "2"), 5: ("0.5", "1"), 2: ("1", "2")})),
     "a meeting ends at the close box, past its target": (
         "full",
         "tick 30\nclick Form1.g1com\nclick Form1.mokuupcom\nclick Form1.Command3\ntick 960\n"
         "click Form1.g1com\ntick 60\nclose Form1\n",
-        BOM + HEADER + "\r\n" + line("full", "2026-01-05T10:00:30+09:00", "2026-01-05T10:17:30+09:00", 1020,
-                                     "00時間17分00秒", 810, "15", "はい", {1: ("2", "18")})),
-    "the mini edition's meeting, with no target": (
+        BOM + HEADER + "\r\n" + line("full", "2026-01-05 10:00:30", "2026-01-05 10:17:30", 1020,
+                                     "0:17:00", 810, "675", "15", "はい", {1: ("2", "18")})),
+    "the mini edition's meeting ends at its pause, with no target": (
         "mini",
         "click Form12.g3com\nclick Form12.g3com\nclick Form12.Command3\ntick 61\nclick Form12.Command3\n"
         "tick 600\nclick Form12.Command1\n",
-        BOM + HEADER + "\r\n" + line("mini", "2026-01-05T10:00:00+09:00", "2026-01-05T10:11:01+09:00", 61,
-                                     "00時間01分01秒", 130, "", "", {3: ("2", "2")})),
+        BOM + HEADER + "\r\n" + line("mini", "2026-01-05 10:00:00", "2026-01-05 10:01:01", 61,
+                                     "0:01:01", 130, "", "", "", {3: ("2", "2")})),
     "a Reset before a charged minute leaves nothing": (
         "full",
         "click Form1.g9com\nclick Form1.Command3\ntick 59\nclick Form1.Command1\nclose Form1\n",
@@ -112,8 +127,10 @@ def spreadsheet_check(name, data):
     check(data.count(b"\n") == data.count(b"\r\n") and data.endswith(b"\r\n"), f"{name}: CR LF line ends")
     rows = list(csv.reader(io.StringIO(data.decode("utf-8-sig"), newline="")))
     check(rows[0] == HEADER.split(","), f"{name}: the header first")
-    check(all(len(row) == 35 for row in rows), f"{name}: 35 fields in every line")
-    check(sum(1 for row in rows if row[0] == "エディション") == 1, f"{name}: one header")
+    check(all(len(row) == 49 for row in rows), f"{name}: 49 fields in every line")
+    check(sum(1 for row in rows if row[0] == "会議ID") == 1, f"{name}: one header")
+    ids = [row[0] for row in rows[1:]]
+    check(len(set(ids)) == len(ids), f"{name}: every meeting has an id of its own")
     return rows
 
 
@@ -126,8 +143,9 @@ def cases():
         if expected is None:
             check(data is None, f"{name}: no record")
         else:
-            check(data == expected.encode(), f"{name}: the record, byte for byte"
-                  + ("" if data == expected.encode() else f"\n      {data!r}\n      {expected.encode()!r}"))
+            got = without_ids(data)
+            check(got == expected.encode(), f"{name}: the record, byte for byte but for the meeting's random id"
+                  + ("" if got == expected.encode() else f"\n      {got!r}\n      {expected.encode()!r}"))
             spreadsheet_check(name, data)
         shutil.rmtree(home)
 
@@ -154,13 +172,31 @@ def cut_short_and_fifo():
     meeting = "click Form1.g9com\nclick Form1.Command3\ntick 60\nclick Form1.Command1\n"
     home = new_home()
     path = os.path.join(home, "data", "miltoa", "meetings.csv")
-    earlier = (BOM + HEADER + "\r\n").encode() + b"full,2026-01-04T09:00:00+09:00,2026-01-04T09"
+    earlier = (BOM + HEADER + "\r\n").encode() + b"0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a10,full,2026-01-04 09"
     with open(path, "wb") as file:
         file.write(earlier)
     run(home, "full", meeting)
     data = record(home)
-    check(data.startswith(earlier + b"\r\nfull,2026-01-05T10:00:00+09:00,"),
+    check(without_ids(data).startswith(without_ids(earlier) + b"\r\n<id>,full,2026-01-05 10:00:00,"),
           f"after a line cut short the next record starts on a line of its own: {data[len(earlier) - 20:][:80]!r}")
+    shutil.rmtree(home)
+
+    # A record the first version began: its lines stay; the second
+    # version's go on under a header of their own, given once.
+    home = new_home()
+    path = os.path.join(home, "data", "miltoa", "meetings.csv")
+    old = (BOM + OLD_HEADER + "\r\n").encode() + ("full,2026-01-04T09:00:00+09:00,2026-01-04T10:00:00+09:00,3600,"
+                                                 "01時間00分00秒,12000,,," + ",".join(["x,1,60"] * 9) + "\r\n").encode()
+    with open(path, "wb") as file:
+        file.write(old)
+    # (61 seconds: the first tick after a Reset while running applies it.)
+    twice = "click Form1.g9com\nclick Form1.Command3\ntick 61\nclick Form1.Command1\n" * 2
+    run(home, "full", twice)
+    data = record(home)
+    lines = without_ids(data[len(old):]).split(b"\r\n")
+    check(data.startswith(old) and lines[0] == HEADER.encode() and lines[1].startswith(b"<id>,full,")
+          and lines[2].startswith(b"<id>,full,") and lines[3] == b"",
+          f"a first version's record goes on under the second's header, once: {lines!r}")
     shutil.rmtree(home)
 
     home = new_home()
@@ -189,7 +225,7 @@ def two_programs():
     for process in processes:
         process.wait(timeout=300)
     rows = spreadsheet_check("two programs appending at once", record(home))
-    editions = [row[0] for row in rows[1:]]
+    editions = [row[1] for row in rows[1:]]
     check(editions.count("full") == 150 and editions.count("mini") == 150,
           f"two programs appending at once: every meeting is there ({editions.count('full')} and "
           f"{editions.count('mini')} of 150)")

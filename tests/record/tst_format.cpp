@@ -47,6 +47,15 @@ class TestFormat : public QObject {
     Q_OBJECT
 
 private slots:
+    void headerV2();
+    void lineV2();
+    void neutralisedTexts_data();
+    void neutralisedTexts();
+    void tidyDecimals_data();
+    void tidyDecimals();
+    void roundTripV2_data();
+    void roundTripV2();
+    void bothVersionsInOneFile();
     void header();
     void columnNamesMatchTheHeader();
     void line_data();
@@ -281,7 +290,9 @@ void TestFormat::roundTrip()
     QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).reason));
     QCOMPARE(result.records.size(), 1);
     const MeetingRecord& back = result.records[0];
-    QCOMPARE(back, meeting);
+    MeetingRecord expected = meeting;
+    expected.version = 1; // read from a line of the first version
+    QCOMPARE(back, expected);
     // The same instants written the same way: the offsets came back too.
     QCOMPARE(back.started.offsetFromUtc(), meeting.started.offsetFromUtc());
     QCOMPARE(back.ended.offsetFromUtc(), meeting.ended.offsetFromUtc());
@@ -295,11 +306,157 @@ void TestFormat::roundTripInOneFile()
     QByteArray file = record::recordHeader();
     for (const auto& [name, meeting] : roundTripCases()) {
         meetings << meeting;
+        meetings.last().version = 1;
         file += record::formatRecord(meeting);
     }
     const record::ParseResult result = record::parseRecords(file);
     QCOMPARE(result.errors.size(), 0);
     QCOMPARE(result.records, meetings);
+}
+
+namespace {
+
+MeetingRecord sampleV2()
+{
+    MeetingRecord m = support::sampleMeeting();
+    m.id = u"0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a10"_s;
+    m.plannedCostYen = 11400;
+    const int costs[] = {200, 150, 120, 105, 90, 75, 65, 55, 45};
+    for (int i = 0; i < record::kGrades; ++i)
+        m.grades[meter::Grade(9 - i)].costPerMinute = costs[i];
+    // As the reader gives it back: the elapsed time in the meter's words.
+    m.elapsedText = u"01時間05分30秒"_s;
+    return m;
+}
+
+} // namespace
+
+void TestFormat::headerV2()
+{
+    const QByteArray header = record::recordHeaderV2();
+    QVERIFY(header.startsWith("\xEF\xBB\xBF会議ID,エディション,開始日時,終了日時,UTCオフセット,経過秒数,経過時間,"
+                              "費用（円）,予定コスト（円）,目標時間（分）,目標超過,上限で停止,中断,"
+                              "等級9 役職名,等級9 1分当たりの人件費（円）,等級9 最大人数,等級9 延べ人分,等級8 役職名,"));
+    QVERIFY(header.endsWith(",等級1 役職名,等級1 1分当たりの人件費（円）,等級1 最大人数,等級1 延べ人分\r\n"));
+    QCOMPARE(record::columnNamesV2().size(), record::kColumnsV2);
+    QVERIFY(!header.contains("Grade"));
+}
+
+void TestFormat::lineV2()
+{
+    MeetingRecord m = sampleV2();
+    m.capped = true;
+    QCOMPARE(record::formatRecordV2(m),
+             QByteArray("0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a10,full,2026-01-05 10:00:00,2026-01-05 11:05:30,UTC+09:00,"
+                        "3930,1:05:30,12345,11400,60,はい,はい,いいえ,"
+                        "役員,200,1,65,本部長,150,0,0,部長,120,1.5,97.5,次長,105,0,0,課長,90,0,0,係長,75,0,0,"
+                        "主任,65,3,120.25,一般社員,55,0,0,新入社員,45,0.25,16\r\n"));
+    // The end at the start's offset, whatever offset it was given in.
+    m.ended = m.ended.toOffsetFromUtc(0);
+    QVERIFY(record::formatRecordV2(m).contains(",2026-01-05 11:05:30,UTC+09:00,"));
+}
+
+void TestFormat::neutralisedTexts_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("plain") << QByteArray("部長") << QByteArray("部長");
+    QTest::newRow("=") << QByteArray("=1+1") << QByteArray("'=1+1");
+    QTest::newRow("+") << QByteArray("+cmd|' /C calc'!A0") << QByteArray("'+cmd|' /C calc'!A0");
+    QTest::newRow("-") << QByteArray("-2") << QByteArray("'-2");
+    QTest::newRow("@") << QByteArray("@SUM(1+1)") << QByteArray("'@SUM(1+1)");
+    QTest::newRow("tab") << QByteArray("\tx") << QByteArray("'\tx");
+    QTest::newRow("CR") << QByteArray("\rx") << QByteArray("'\rx");
+    QTest::newRow("a quote of its own") << QByteArray("'=x") << QByteArray("''=x");
+    QTest::newRow("a quote alone") << QByteArray("'") << QByteArray("''");
+    QTest::newRow("= inside") << QByteArray("a=b") << QByteArray("a=b");
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+}
+
+void TestFormat::neutralisedTexts()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, written);
+    QCOMPARE(record::neutralised(text), written);
+    QCOMPARE(record::unneutralised(written), text);
+}
+
+void TestFormat::tidyDecimals_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("a tenth three times") << 0.1 + 0.1 + 0.1 << QByteArray("0.3");
+    QTest::newRow("0.7 + 0.1") << 0.7 + 0.1 << QByteArray("0.8");
+    QTest::newRow("whole") << 120.0 << QByteArray("120");
+    QTest::newRow("quarter") << 90.25 << QByteArray("90.25");
+    QTest::newRow("a third") << 1.0 / 3 << QByteArray("0.333333333333333");
+    QTest::newRow("large") << 123456789.125 << QByteArray("123456789.125");
+    QTest::newRow("below zero") << -0.1 - 0.2 << QByteArray("-0.3");
+    QTest::newRow("zero") << 0.0 << QByteArray("0");
+}
+
+void TestFormat::tidyDecimals()
+{
+    QFETCH(double, value);
+    QFETCH(QByteArray, text);
+    QCOMPARE(record::tidyDecimalText(value), text);
+}
+
+void TestFormat::roundTripV2_data()
+{
+    QTest::addColumn<MeetingRecord>("meeting");
+    const MeetingRecord sample = sampleV2();
+    QTest::newRow("sample") << sample;
+    MeetingRecord formulas = sample;
+    const QStringList titles = {u"=1+1"_s, u"+x"_s, u"-"_s, u"@SUM(1)"_s, u"\tx"_s, u"'=x"_s, u"'"_s, u"a,=b"_s, u""_s};
+    for (int i = 0; i < record::kGrades; ++i)
+        formulas.grades[meter::Grade(9 - i)].title = titles[i];
+    QTest::newRow("titles a spreadsheet takes for formulas") << formulas;
+    MeetingRecord odd = sample;
+    odd.edition = u"mini"_s;
+    odd.targetMinutes.reset();
+    odd.plannedCostYen.reset();
+    odd.pastTarget = false;
+    odd.capped = true;
+    odd.interrupted = true;
+    odd.costYen = -3600;
+    odd.grades[meter::Grade(9)].costPerMinute = -60;
+    odd.elapsedSeconds = 360000 + 59;
+    odd.elapsedText = u"100時間00分59秒"_s;
+    odd.ended = odd.started.addSecs(360059);
+    QTest::newRow("no target, capped, interrupted, below zero, 100 hours") << odd;
+    MeetingRecord offsets = sample;
+    offsets.started = support::at(2026, 3, 31, 23, 30, 0, -4 * 60);
+    offsets.ended = offsets.started.addSecs(3600);
+    QTest::newRow("New York, across a month's end") << offsets;
+}
+
+void TestFormat::roundTripV2()
+{
+    QFETCH(MeetingRecord, meeting);
+    const QByteArray line = record::formatRecordV2(meeting);
+    const record::ParseResult result = record::parseRecords(record::recordHeaderV2() + line);
+    QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).reason));
+    QCOMPARE(result.records.size(), 1);
+    QCOMPARE(result.records[0], meeting);
+    QCOMPARE(result.records[0].started.offsetFromUtc(), meeting.started.offsetFromUtc());
+    QCOMPARE(record::formatRecordV2(result.records[0]), line);
+}
+
+void TestFormat::bothVersionsInOneFile()
+{
+    // A record the first version began and the second went on with.
+    const MeetingRecord first = support::sampleMeeting();
+    const MeetingRecord second = sampleV2();
+    const QByteArray file = record::recordHeader() + record::formatRecord(first) + record::recordHeaderV2().mid(3)
+                          + record::formatRecordV2(second) + record::formatRecord(first);
+    const record::ParseResult result = record::parseRecords(file);
+    QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).reason));
+    QCOMPARE(result.records.size(), 3);
+    QCOMPARE(result.records[0].version, 1);
+    QCOMPARE(result.records[1], second);
+    QCOMPARE(result.records[2].version, 1);
+    QCOMPARE(result.records[2].started, first.started);
 }
 
 QTEST_GUILESS_MAIN(TestFormat)

@@ -29,7 +29,7 @@ std::optional<record::MeetingRecord> recordAfter(meter::Meter& meter, int ticks)
 {
     for (int i = 0; i < ticks; ++i)
         meter.tick();
-    return record::fromMeeting(meter, meter::fullEdition, started, ended);
+    return record::fromMeeting(meter, meter::fullEdition, {u"id"_s, started, ended});
 }
 
 } // namespace
@@ -64,7 +64,7 @@ private slots:
         const std::optional<record::MeetingRecord> entry = [&] {
             for (int i = 0; i < 2 * 60 + 6; ++i)
                 meter.tick();
-            return record::fromMeeting(meter, meter::miniEdition, started, ended);
+            return record::fromMeeting(meter, meter::miniEdition, {u"7d0c1e2a"_s, started, ended});
         }();
         QVERIFY(entry);
         QCOMPARE(entry->edition, u"mini"_s);
@@ -75,9 +75,31 @@ private slots:
         QCOMPARE(entry->costYen, std::llround(meter.totalCost()));
         QCOMPARE(entry->costYen, 2 * (90 + 2 * 20));
         QVERIFY(!entry->targetMinutes);
-        QCOMPARE(entry->grade(Grade(9)), (record::GradeEntry{u"T9"_s, 1, 2}));
-        QCOMPARE(entry->grade(Grade(2)), (record::GradeEntry{u"T2"_s, 2, 4}));
-        QCOMPARE(entry->grade(Grade(5)), (record::GradeEntry{u"T5"_s, 0, 0}));
+        QCOMPARE(entry->id, u"7d0c1e2a"_s);
+        QVERIFY(!entry->plannedCostYen);
+        QVERIFY(!entry->capped);
+        QVERIFY(!entry->interrupted);
+        QCOMPARE(entry->grade(Grade(9)), (record::GradeEntry{u"T9"_s, 1, 2, 90}));
+        QCOMPARE(entry->grade(Grade(2)), (record::GradeEntry{u"T2"_s, 2, 4, 20}));
+        QCOMPARE(entry->grade(Grade(5)), (record::GradeEntry{u"T5"_s, 0, 0, 50}));
+    }
+
+    // The cap stops the meeting: the record says so.
+    void cappedWhenTheCapStoppedIt()
+    {
+        FakeView view;
+        meter::Meter meter(meter::fullEdition, view);
+        meter::CostTable dear = table();
+        dear.cost(Grade(9)) = 500'000;
+        meter.countUp(Grade(9));
+        meter.pressStart(dear);
+        std::optional<record::MeetingRecord> entry = recordAfter(meter, 60);
+        QVERIFY(entry && !entry->capped);
+        entry = recordAfter(meter, 60);
+        QVERIFY(entry);
+        QCOMPARE(meter.state(), meter::RunState::Capped);
+        QVERIFY(entry->capped);
+        QCOMPARE(entry->costYen, 999'999);
     }
 
     void pastTargetOnlyBeyondIt_data()
@@ -102,6 +124,9 @@ private slots:
         QVERIFY(entry);
         QCOMPARE(entry->targetMinutes, std::optional<int>(15));
         QCOMPARE(entry->pastTarget, past);
+        // The planned cost as its label shows it: 15 minutes of grade 1.
+        QCOMPARE(entry->plannedCostYen, std::optional<qint64>(std::llround(meter.plannedCost())));
+        QCOMPARE(entry->plannedCostYen, std::optional<qint64>(15 * 10));
     }
 };
 

@@ -184,7 +184,7 @@ void TestRead::parse_data()
            {u"引用符"_s, u"引用符"_s});
     addRow("cut with the quote alone", kHeader + "mini,\"\r\n" + line(2) + line(3), {2, 3}, {2}, {u"引用符"_s});
     addRow("cut at the end of the file", kHeader + line(1) + cutInQuotes, {1}, {3}, {u"引用符"_s});
-    addRow("cut after the last field's start", kHeader + line(1) + line(2).left(120), {1}, {3}, {u"個しかありません"_s});
+    addRow("cut after the last field's start", kHeader + line(1) + line(2).left(120), {1}, {3}, {u"項目が 18 個あります"_s});
     // Every other line cut: each reported on its own line.
     QByteArray alternate = kHeader;
     QList<qint64> kept;
@@ -253,15 +253,15 @@ void TestRead::unreadableRecordsBetweenGoodOnes()
     // title, after skipped and after empty lines.
     QByteArray bytes = kHeader;                               // 1
     bytes += line(1, titleColumn(2), "\"two\r\nlines\"");     // 2-3
-    bytes += line(2, kCost, "-1");                            // 4 reported
+    bytes += line(2, kElapsedSeconds, "-1");                  // 4 reported
     bytes += "\r\n";                                          // 5
     bytes += line(3, titleColumn(3), "\"three\n\nlines\"");   // 6-8
     bytes += "full,\"cut\r\n";                                // 9 reported
-    bytes += line(4);                                         // 10
+    bytes += line(4, kCost, "-4");                            // 10: a cost below zero is read as written
     bytes += line(5, kEdition, "half");                       // 11 reported
     const record::ParseResult result = record::parseRecords(bytes);
     QCOMPARE(result.records.size(), 3);
-    QCOMPARE(result.records[2].costYen, 4);
+    QCOMPARE(result.records[2].costYen, -4);
     QCOMPARE(result.errors.size(), 3);
     QCOMPARE(result.errors[0].line, 4);
     QCOMPARE(result.errors[1].line, 9);

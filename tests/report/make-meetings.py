@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Writes the report tests' fixture: meetings.csv, a record of 320 meetings
 made up from a fixed seed, and what miltoa-report --csv must print for it
-(month.csv, week.csv, ...), tallied here in Python on their own, apart from
-the C++ code under test.
+(month.csv, week.csv, fiscal-year.csv, ...), tallied here in Python on their
+own, apart from the C++ code under test.
 
     tests/report/make-meetings.py tests/report/fixtures
 
@@ -32,6 +32,8 @@ QUERIES = {
     "from-to-month.csv": ("month", datetime.date(2026, 2, 10), datetime.date(2026, 5, 20)),
     "from-week.csv": ("week", datetime.date(2026, 12, 28), None),
     "to-day.csv": ("day", None, datetime.date(2026, 1, 4)),
+    "fiscal-year.csv": ("fiscal-year", None, None),
+    "from-fiscal-year.csv": ("fiscal-year", datetime.date(2026, 3, 20), None),
 }
 
 
@@ -52,10 +54,10 @@ def decimal_text(value):
     return text[:-2] if text.endswith(".0") else text
 
 
-def make_meetings(count):
-    rng = Lcg(20260105)
+def each_meeting(count, seed=20260105):
+    """The meetings one by one, so that a large record never has to be held."""
+    rng = Lcg(seed)
     first_day = datetime.date(2025, 12, 20)
-    meetings = []
     for i in range(count):
         day = first_day + datetime.timedelta(days=rng.next(390))
         offset = datetime.timezone(datetime.timedelta(minutes=OFFSETS[rng.next(len(OFFSETS))]))
@@ -75,32 +77,46 @@ def make_meetings(count):
             largest = rng.next(9) / 2
             minutes = largest * (elapsed // 60) - rng.next(4) / 4 if largest else 0
             grades.append((title, largest, max(minutes, 0)))
-        meetings.append({
+        yield {
             "edition": "full" if rng.next(3) else "mini",
             "started": started, "ended": ended, "elapsed": elapsed,
             "cost": cost, "target": target, "past": past, "grades": grades,
-        })
-    return meetings
+        }
+
+
+def make_meetings(count):
+    return list(each_meeting(count))
 
 
 def timestamp(moment):
     return moment.isoformat(timespec="seconds")
 
 
-def record_bytes(meetings):
-    out = io.StringIO(newline="")
-    writer = csv.writer(out, lineterminator="\r\n")
+def record_row(m):
+    h, rest = divmod(m["elapsed"], 3600)
+    row = [m["edition"], timestamp(m["started"]), timestamp(m["ended"]), str(m["elapsed"]),
+           f"{h:02d}時間{rest // 60:02d}分{rest % 60:02d}秒", str(m["cost"]),
+           "" if m["target"] is None else str(m["target"]),
+           "" if m["past"] is None else ("はい" if m["past"] else "いいえ")]
+    for title, largest, minutes in m["grades"]:
+        row += [title, decimal_text(largest), decimal_text(minutes)]
+    return row
+
+
+def write_record(meetings, stream):
+    """Writes the record, byte order mark and header first, to a text stream
+    opened with encoding="utf-8" and newline=""."""
+    stream.write("\ufeff")
+    writer = csv.writer(stream, lineterminator="\r\n")
     writer.writerow(HEADER)
     for m in meetings:
-        h, rest = divmod(m["elapsed"], 3600)
-        row = [m["edition"], timestamp(m["started"]), timestamp(m["ended"]), str(m["elapsed"]),
-               f"{h:02d}時間{rest // 60:02d}分{rest % 60:02d}秒", str(m["cost"]),
-               "" if m["target"] is None else str(m["target"]),
-               "" if m["past"] is None else ("はい" if m["past"] else "いいえ")]
-        for title, largest, minutes in m["grades"]:
-            row += [title, decimal_text(largest), decimal_text(minutes)]
-        writer.writerow(row)
-    return b"\xef\xbb\xbf" + out.getvalue().encode("utf-8")
+        writer.writerow(record_row(m))
+
+
+def record_bytes(meetings):
+    out = io.StringIO(newline="")
+    write_record(meetings, out)
+    return out.getvalue().encode("utf-8")
 
 
 def period(day, grouping):
@@ -109,6 +125,8 @@ def period(day, grouping):
     if grouping == "week":
         year, week, _ = day.isocalendar()
         return f"{year:04d}-W{week:02d}"
+    if grouping == "fiscal-year":  # April to March, named by the year it begins in
+        return f"{day.year if day.month >= 4 else day.year - 1:04d}年度"
     return day.isoformat()
 
 
@@ -135,7 +153,8 @@ def expected_csv(meetings, grouping, first, last):
         average_cost = rounded(cost, n) if n else 0
         average_seconds = rounded(seconds, n) if n else 0
         lines.append(f"{name},{n},{cost},{average_cost},{seconds},{average_seconds},{past}")
-    return ("\r\n".join(lines) + "\r\n").encode("utf-8")
+    # With a byte order mark, as a spreadsheet needs to take it for UTF-8.
+    return b"\xef\xbb\xbf" + ("\r\n".join(lines) + "\r\n").encode("utf-8")
 
 
 def main():

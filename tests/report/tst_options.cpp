@@ -29,7 +29,7 @@ void TestOptions::accepted_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<bool>("csv");
     QTest::addColumn<QString>("chart");
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("file"); // the files, "|" between
     QTest::addColumn<bool>("help");
 
     QTest::newRow("nothing") << QStringList() << Grouping::Month << QString() << QString() << false << QString()
@@ -52,6 +52,11 @@ void TestOptions::accepted_data()
     QTest::newRow("a file named like an option") << QStringList{u"--file"_s, u"--csv"_s} << Grouping::Month
                                                  << QString() << QString() << false << QString() << u"--csv"_s
                                                  << false;
+    QTest::newRow("--fiscal-year") << QStringList{u"--fiscal-year"_s, u"--csv"_s} << Grouping::FiscalYear << QString()
+                                   << QString() << true << QString() << QString() << false;
+    QTest::newRow("several files and folders")
+        << QStringList{u"--file"_s, u"pc1.csv"_s, u"--file=pc2.csv"_s, u"--week"_s, u"--file"_s, u"/srv/会議"_s}
+        << Grouping::Week << QString() << QString() << false << QString() << u"pc1.csv|pc2.csv|/srv/会議"_s << false;
     QTest::newRow("-h") << QStringList{u"-h"_s} << Grouping::Month << QString() << QString() << false << QString()
                         << QString() << true;
     QTest::newRow("--help among others") << QStringList{u"--week"_s, u"--help"_s} << Grouping::Week << QString()
@@ -77,7 +82,7 @@ void TestOptions::accepted()
     QCOMPARE(o.to ? o.to->toString(Qt::ISODate) : QString(), to);
     QCOMPARE(o.csv, csv);
     QCOMPARE(o.chart, chart);
-    QCOMPARE(o.file, file);
+    QCOMPARE(o.files.join(u'|'), file);
     QCOMPARE(o.help, help);
 }
 
@@ -90,6 +95,9 @@ void TestOptions::refused_data()
     QTest::newRow("stray argument") << QStringList{u"meetings.csv"_s} << u"meetings.csv"_s;
     QTest::newRow("week and day") << QStringList{u"--week"_s, u"--day"_s} << u"--day"_s;
     QTest::newRow("month and week") << QStringList{u"--month"_s, u"--week"_s} << u"--week"_s;
+    QTest::newRow("fiscal year and day") << QStringList{u"--fiscal-year"_s, u"--day"_s} << u"--fiscal-year"_s;
+    QTest::newRow("value on the fiscal year") << QStringList{u"--fiscal-year=2026"_s} << u"--fiscal-year"_s;
+    QTest::newRow("an empty second file") << QStringList{u"--file"_s, u"a.csv"_s, u"--file="_s} << u"--file"_s;
     QTest::newRow("--from without a value") << QStringList{u"--from"_s} << u"--from"_s;
     QTest::newRow("--file without a value") << QStringList{u"--csv"_s, u"--file"_s} << u"--file"_s;
     QTest::newRow("empty file name") << QStringList{u"--file="_s} << u"--file"_s;
@@ -118,7 +126,8 @@ void TestOptions::refused()
 void TestOptions::usageNamesEveryOption()
 {
     const QString usage = report::usageText();
-    for (const char* option : {"--month", "--week", "--day", "--from", "--to", "--csv", "--chart", "--file", "--help"})
+    for (const char* option :
+         {"--month", "--week", "--day", "--fiscal-year", "--from", "--to", "--csv", "--chart", "--file", "--help"})
         QVERIFY2(usage.contains(QLatin1String(option)), option);
     QVERIFY(usage.startsWith(u"使い方"_s));
 }

@@ -1,8 +1,11 @@
 // miltoa-report as a user runs it: the fixture of 320 meetings against the
 // counts tallied apart by tests/report/make-meetings.py, the exact
-// output for six known meetings, lines it cannot read, exit statuses, where
-// it looks for the record, the chart, and that the record is never touched
-// and a FIFO in its place cannot hang the report.
+// output for six known meetings, lines it cannot read or that the meter
+// cannot have written, exit statuses, output that cannot be written whole,
+// several records and folders of them, where it looks for the record, the
+// chart (written whole or not at all, without Qt's notes under cron), and
+// that the record is never touched and a FIFO in its place cannot hang the
+// report.
 
 #include "known_meetings.h"
 
@@ -78,6 +81,50 @@ bool putFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+// Runs the program through the shell, after setup (a ulimit, a trap) and
+// with redirect (">/dev/full", ">&-") on its command.
+Run runThroughShell(const QString& setup, const QString& redirect, const QStringList& arguments,
+                    const QString& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"QT_QPA_PLATFORM"_s);
+    environment.remove(u"DISPLAY"_s);
+    environment.insert(u"HOME"_s, home);
+    environment.insert(u"XDG_DATA_HOME"_s, home + u"/data"_s);
+    environment.insert(u"XDG_RUNTIME_DIR"_s, home);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(u"/bin/sh"_s, QStringList{u"-c"_s, setup + u"; exec \"$0\" \"$@\" "_s + redirect, kProgram}
+                                    + arguments);
+    Run run;
+    run.finished = process.waitForFinished(20000);
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// A record of some meetings, with the lines given after them.
+QByteArray knownWith(const QList<QByteArray>& lines)
+{
+    QByteArray bytes = known::file();
+    for (const QByteArray& line : lines)
+        bytes += line;
+    return bytes;
+}
+
+// Meeting A of the known ones, as a line, with one field changed.
+QByteArray lineOfA(int column, const QByteArray& value)
+{
+    QList<QByteArray> fields = record::formatRecord(known::meetings().first()).chopped(2).split(',');
+    fields[column] = value;
+    return fields.join(',') + "\r\n";
+}
+
 // Messages on standard error, one a line, without the Qt platform's own.
 QStringList messages(const Run& run)
 {
@@ -112,6 +159,20 @@ private slots:
     void chart();
     void chartNeverOverTheRecord();
     void chartCannotBeWritten();
+    void outputCutShort_data();
+    void outputCutShort();
+    void chartWholeOrNotAtAll_data();
+    void chartWholeOrNotAtAll();
+    void chartNotIntoAFifo();
+    void chartWithoutRuntimeFolder();
+    void severalRecords_data();
+    void severalRecords();
+    void severalRecordsRefused_data();
+    void severalRecordsRefused();
+    void skippedLinesCounted();
+    void valuesTheMeterCannotWrite();
+    void negativeCosts();
+    void sumsPast64Bits();
 
 private:
     std::unique_ptr<QTemporaryDir> home_;
@@ -139,6 +200,9 @@ void TestProgram::fixture_data()
     QTest::newRow("weeks from, over week 53") << QStringList{u"--week"_s, u"--from=2026-12-28"_s}
                                               << u"from-week.csv"_s;
     QTest::newRow("days to") << QStringList{u"--to"_s, u"2026-01-04"_s, u"--day"_s} << u"to-day.csv"_s;
+    QTest::newRow("fiscal years") << QStringList{u"--fiscal-year"_s} << u"fiscal-year.csv"_s;
+    QTest::newRow("fiscal years from the end of one")
+        << QStringList{u"--fiscal-year"_s, u"--from=2026-03-20"_s} << u"from-fiscal-year.csv"_s;
 }
 
 void TestProgram::fixture()
@@ -183,7 +247,7 @@ void TestProgram::knownMeetings_data()
                       "----------------------------------------------------------------------\n"
                       "合計          6     3,855円     643円   1時間14分  0時間12分         2\n");
     QTest::newRow("CSV, weeks") << QStringList{u"--csv"_s, u"--week"_s}
-                                << QByteArray("期間,会議数,費用の合計（円）,平均費用（円）,時間の合計（秒）,平均時間（秒）,目標超過\r\n"
+                                << QByteArray("\xEF\xBB\xBF期間,会議数,費用の合計（円）,平均費用（円）,時間の合計（秒）,平均時間（秒）,目標超過\r\n"
                                               "2026-W01,2,3500,1750,4201,2101,1\r\n"
                                               "2026-W02,1,333,333,59,59,0\r\n"
                                               "2026-W53,2,15,8,120,60,1\r\n"
@@ -191,7 +255,7 @@ void TestProgram::knownMeetings_data()
                                               "合計,6,3855,643,4425,738,2\r\n");
     QTest::newRow("CSV, days from, to") << QStringList{u"--day"_s, u"--csv"_s, u"--from"_s, u"2026-01-04"_s,
                                                        u"--to"_s, u"2026-01-05"_s}
-                                        << QByteArray("期間,会議数,費用の合計（円）,平均費用（円）,時間の合計（秒）,平均時間（秒）,目標超過\r\n"
+                                        << QByteArray("\xEF\xBB\xBF期間,会議数,費用の合計（円）,平均費用（円）,時間の合計（秒）,平均時間（秒）,目標超過\r\n"
                                                       "2026-01-04,1,2500,2500,3601,3601,1\r\n"
                                                       "2026-01-05,1,333,333,59,59,0\r\n"
                                                       "合計,2,2833,1417,3660,1830,1\r\n");
@@ -199,7 +263,7 @@ void TestProgram::knownMeetings_data()
         << QStringList{u"--from"_s, u"2030-01-01"_s} << QByteArray("この期間に始まった会議はありません。\n");
     QTest::newRow("CSV, nothing in range")
         << QStringList{u"--csv"_s, u"--to"_s, u"2020-01-01"_s}
-        << QByteArray("期間,会議数,費用の合計（円）,平均費用（円）,時間の合計（秒）,平均時間（秒）,目標超過\r\n"
+        << QByteArray("\xEF\xBB\xBF期間,会議数,費用の合計（円）,平均費用（円）,時間の合計（秒）,平均時間（秒）,目標超過\r\n"
                       "合計,0,0,0,0,0,0\r\n");
 }
 
@@ -404,16 +468,19 @@ void TestProgram::chart_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QSize>("size"); // of a PNG
 
-    QTest::newRow("PNG, months") << u"chart.png"_s << QStringList();
-    QTest::newRow("SVG, weeks") << u"グラフ.svg"_s << QStringList{u"--week"_s};
-    QTest::newRow("PNG with the CSV") << u"chart.PNG"_s << QStringList{u"--csv"_s, u"--day"_s};
+    // 2025-12 to 2027-01 are 14 months; their days are 372.
+    QTest::newRow("PNG, months") << u"chart.png"_s << QStringList() << QSize(1248, 600);
+    QTest::newRow("SVG, weeks") << u"グラフ.svg"_s << QStringList{u"--week"_s} << QSize();
+    QTest::newRow("PNG with the CSV") << u"chart.PNG"_s << QStringList{u"--csv"_s, u"--day"_s} << QSize(2400, 600);
 }
 
 void TestProgram::chart()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, arguments);
+    QFETCH(QSize, size);
     const QString path = home() + u"/"_s + name;
     const Run run = runReport(QStringList{u"--file"_s, knownFile(), u"--chart"_s, path} + arguments, home());
     QVERIFY(run.finished);
@@ -427,7 +494,7 @@ void TestProgram::chart()
     } else {
         QImage image;
         QVERIFY(image.load(path, "PNG"));
-        QCOMPARE(image.size(), QSize(960, 600));
+        QCOMPARE(image.size(), size);
     }
 }
 
@@ -455,6 +522,285 @@ void TestProgram::chartCannotBeWritten()
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.out.contains("合計")); // the table is printed before
     QVERIFY2(messages(run).value(0).contains(chart), run.err.constData());
+}
+
+void TestProgram::outputCutShort_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("redirect");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("errorPart"); // empty: nothing on standard error
+
+    const QString fixture = kFixtures + u"/meetings.csv"_s;
+    QTest::newRow("to /dev/null, whole") << u":"_s << u">/dev/null"_s << QStringList{u"--file"_s, fixture} << 0
+                                         << QString();
+    QTest::newRow("the table to /dev/full") << u":"_s << u">/dev/full"_s << QStringList{u"--file"_s, fixture} << 1
+                                            << u"表を最後まで出力できませんでした"_s;
+    QTest::newRow("the CSV to /dev/full") << u":"_s << u">/dev/full"_s
+                                          << QStringList{u"--file"_s, fixture, u"--csv"_s, u"--day"_s} << 1
+                                          << u"表を最後まで出力できませんでした"_s;
+    QTest::newRow("the help to /dev/full") << u":"_s << u">/dev/full"_s << QStringList{u"--help"_s} << 1
+                                           << u"説明を最後まで出力できませんでした"_s;
+    QTest::newRow("standard output closed") << u":"_s << u">&-"_s << QStringList{u"--file"_s, fixture} << 1
+                                            << u"表を最後まで出力できませんでした"_s;
+    // A full disk: no file may grow past 512 bytes (and the signal that
+    // would end the program is ignored, so that the write fails).
+    QTest::newRow("a full disk") << u"ulimit -f 1; trap '' XFSZ"_s << u">\"$HOME/out.csv\""_s
+                                 << QStringList{u"--file"_s, fixture, u"--csv"_s, u"--day"_s} << 1
+                                 << u"表を最後まで出力できませんでした"_s;
+}
+
+void TestProgram::outputCutShort()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, redirect);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, errorPart);
+    const Run run = runThroughShell(setup, redirect, arguments, home());
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, exitCode);
+    if (errorPart.isEmpty()) {
+        QCOMPARE(run.err, QByteArray());
+    } else {
+        const QStringList errors = messages(run);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains(errorPart), qPrintable(errors[0]));
+    }
+
+    // Messages that cannot be written fail the run too: the user would not
+    // know lines were skipped.
+    QVERIFY(putFile(home() + u"/bad.csv"_s, knownWith({"full,cut\r\n"})));
+    const Run quiet = runThroughShell(u":"_s, u">/dev/null 2>/dev/full"_s, {u"--file"_s, home() + u"/bad.csv"_s},
+                                      home());
+    QVERIFY(quiet.finished);
+    QCOMPARE(quiet.exitCode, 1);
+}
+
+void TestProgram::chartWholeOrNotAtAll_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("PNG") << u"chart.png"_s;
+    QTest::newRow("SVG") << u"chart.svg"_s;
+}
+
+void TestProgram::chartWholeOrNotAtAll()
+{
+    // On a full disk (no file may grow past 2 KiB) the earlier chart stays
+    // as it was, nothing is left beside it, and the run fails.
+    QFETCH(QString, name);
+    const QString folder = home() + u"/charts"_s;
+    const QString path = folder + u"/"_s + name;
+    QVERIFY(QDir().mkpath(folder));
+    const Run first = runReport({u"--file"_s, knownFile(), u"--chart"_s, path}, home());
+    QCOMPARE(first.exitCode, 0);
+    const QByteArray before = fileBytes(path);
+    QVERIFY(before.size() > 2048);
+
+    const Run run = runThroughShell(u"ulimit -f 4; trap '' XFSZ"_s, QString(),
+                                    {u"--file"_s, knownFile(), u"--week"_s, u"--chart"_s, path}, home());
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.contains("合計")); // the table is whole: it goes to a pipe
+    const QStringList errors = messages(run);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].contains(path), qPrintable(errors[0]));
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
+}
+
+void TestProgram::chartNotIntoAFifo()
+{
+    // Opening a FIFO to write the chart would wait for a reader; replacing
+    // it would take it from whoever made it. Refused at once, left alone.
+    const QString fifo = home() + u"/chart.png"_s;
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const Run run = runReport({u"--file"_s, knownFile(), u"--chart"_s, fifo}, home());
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 1);
+    const QStringList errors = messages(run);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].contains(fifo) && errors[0].contains(u"名前付きパイプ"_s), qPrintable(errors[0]));
+    struct stat info {};
+    QCOMPARE(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
+}
+
+void TestProgram::chartWithoutRuntimeFolder()
+{
+    // Under cron or ssh XDG_RUNTIME_DIR is unset: not a word from Qt about it.
+    const QString chart = home() + u"/chart.svg"_s;
+    const Run run = runReport({u"--file"_s, knownFile(), u"--chart"_s, chart}, home(),
+                              {{u"XDG_RUNTIME_DIR"_s, QString()}});
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QVERIFY(QFileInfo(chart).size() > 0);
+
+    // A real problem still shows.
+    const Run wrong = runReport({u"--file"_s, knownFile(), u"--chart"_s, chart}, home(),
+                                {{u"XDG_RUNTIME_DIR"_s, QString()}, {u"QT_QPA_PLATFORM"_s, u"nosuchplatform"_s}});
+    QVERIFY(wrong.finished);
+    QVERIFY(wrong.exitCode != 0);
+    QVERIFY2(wrong.err.contains("nosuchplatform"), wrong.err.constData());
+    QVERIFY(!wrong.err.contains("XDG_RUNTIME_DIR"));
+}
+
+void TestProgram::severalRecords_data()
+{
+    QTest::addColumn<QStringList>("files");     // name: the meetings in it (letters of the known six), or junk
+    QTest::addColumn<QStringList>("arguments"); // <home> for the home folder
+
+    QTest::newRow("two files") << QStringList{u"pc1.csv:ABC"_s, u"pc2.csv:DEF"_s}
+                               << QStringList{u"--file"_s, u"<home>/pc1.csv"_s, u"--file=<home>/pc2.csv"_s};
+    QTest::newRow("a folder of an office's computers")
+        << QStringList{u"office/pc1.csv:AF"_s, u"office/PC2.CSV:BCDE"_s, u"office/notes.txt:junk"_s,
+                       u"office/~$pc1.csv:junk"_s}
+        << QStringList{u"--file"_s, u"<home>/office"_s};
+    QTest::newRow("a file named twice, and in its folder")
+        << QStringList{u"office/pc1.csv:ABCDEF"_s}
+        << QStringList{u"--file"_s, u"<home>/office/pc1.csv"_s, u"--file"_s, u"<home>/office"_s, u"--file"_s,
+                       u"<home>/office/../office/pc1.csv"_s};
+}
+
+void TestProgram::severalRecords()
+{
+    // What the records of several computers hold together: the report of
+    // the six known meetings, whichever way they are split.
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, arguments);
+    const QList<record::MeetingRecord> meetings = known::meetings();
+    for (const QString& file : files) {
+        const QString name = file.section(u':', 0, 0);
+        const QString what = file.section(u':', 1);
+        QByteArray bytes = record::recordHeader();
+        if (what == u"junk"_s) {
+            bytes = "\x01\x02 not a record\r\n";
+        } else {
+            for (QChar letter : what)
+                bytes += record::formatRecord(meetings[letter.unicode() - u'A']);
+        }
+        QVERIFY(putFile(home() + u"/"_s + name, bytes));
+    }
+    for (QString& argument : arguments)
+        argument.replace(u"<home>"_s, home());
+    for (const QStringList& grouping : {QStringList(), QStringList{u"--week"_s, u"--csv"_s}}) {
+        const Run all = runReport(QStringList{u"--file"_s, knownFile()} + grouping, home());
+        const Run run = runReport(arguments + grouping, home());
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.out, all.out);
+    }
+}
+
+void TestProgram::severalRecordsRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("errorPart");
+
+    QTest::newRow("a folder without a record")
+        << QStringList{u"--file"_s, u"<home>/pc1.csv"_s, u"--file"_s, u"<home>/empty"_s} << u"empty"_s;
+    QTest::newRow("a record missing")
+        << QStringList{u"--file"_s, u"<home>/pc1.csv"_s, u"--file"_s, u"<home>/pc9.csv"_s} << u"pc9.csv」がありません"_s;
+}
+
+void TestProgram::severalRecordsRefused()
+{
+    // Nothing is reported from the others: not even the lines they skip.
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, errorPart);
+    QVERIFY(putFile(home() + u"/pc1.csv"_s, knownWith({"full,cut\r\n"})));
+    QVERIFY(QDir().mkpath(home() + u"/empty"_s));
+    for (QString& argument : arguments)
+        argument.replace(u"<home>"_s, home());
+    const Run run = runReport(arguments, home());
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QByteArray());
+    const QStringList errors = messages(run);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].contains(errorPart), qPrintable(errors[0]));
+}
+
+void TestProgram::skippedLinesCounted()
+{
+    // The first hundred lines skipped are told one by one, as they are met;
+    // the rest are counted, and the count comes at the end.
+    QList<QByteArray> broken;
+    for (int i = 0; i < 250; ++i)
+        broken << "full,cut\r\n" << record::formatRecord(known::meetings()[i % 6]);
+    const QString path = home() + u"/broken.csv"_s;
+    QVERIFY(putFile(path, knownWith(broken)));
+    const Run run = runReport({u"--file"_s, path, u"--csv"_s}, home());
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+    const QStringList errors = messages(run);
+    QCOMPARE(errors.size(), 102);
+    for (int i = 0; i < 100; ++i)
+        QVERIFY2(errors[i].contains(u"「%1」の %2 行目を飛ばします"_s.arg(path).arg(8 + 2 * i)), qPrintable(errors[i]));
+    QVERIFY2(errors[100].contains(u"100 行を超えました"_s), qPrintable(errors[100]));
+    QVERIFY2(errors[101].contains(u"ほかに 150 行を飛ばしました（飛ばした行は合わせて 250 行です）"_s),
+             qPrintable(errors[101]));
+    QVERIFY(run.out.contains("\r\n合計,256,")); // the six and 250 more meetings
+}
+
+void TestProgram::valuesTheMeterCannotWrite()
+{
+    // Lines that read, but whose values no meeting on the meter could have
+    // given, are skipped and told like lines that cannot be read.
+    const QString path = home() + u"/made-up.csv"_s;
+    QVERIFY(putFile(path, knownWith({lineOfA(5, "1000000"), lineOfA(4, "00時間10分01秒"), lineOfA(6, "20"),
+                                     lineOfA(10, "2"), lineOfA(5, "999999")})));
+    const Run run = runReport({u"--file"_s, path, u"--csv"_s}, home());
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+    const QStringList errors = messages(run);
+    QCOMPARE(errors.size(), 4);
+    QVERIFY2(errors[0].contains(u"の 8 行目"_s) && errors[0].contains(u"999,999 円"_s), qPrintable(errors[0]));
+    QVERIFY2(errors[1].contains(u"の 9 行目"_s) && errors[1].contains(u"経過時間「00時間10分01秒」"_s),
+             qPrintable(errors[1]));
+    QVERIFY2(errors[2].contains(u"の 10 行目"_s) && errors[2].contains(u"目標時間（分）「20」"_s),
+             qPrintable(errors[2]));
+    QVERIFY2(errors[3].contains(u"の 11 行目"_s) && errors[3].contains(u"Grade 9 延べ人分「2」"_s)
+                 && errors[3].contains(u"最大人数 0 × 経過 10 分"_s),
+             qPrintable(errors[3]));
+    QVERIFY(run.out.endsWith("\r\n合計,7,1003854,143408,5025,718,2\r\n")); // the six and the one at the cap
+}
+
+void TestProgram::negativeCosts()
+{
+    // A cost table may hold negative costs per minute: the meeting's cost
+    // is read as written and summed; the CSV gives it as a number.
+    const QString path = home() + u"/negative.csv"_s;
+    QVERIFY(putFile(path, knownWith({lineOfA(5, "-5000")})));
+    const Run run = runReport({u"--file"_s, path, u"--csv"_s}, home());
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QVERIFY2(run.out.contains("\r\n2025-12,2,-4000,-2000,1200,600,0\r\n"), run.out.constData());
+    QVERIFY(run.out.endsWith("\r\n合計,7,-1145,-164,5025,718,2\r\n"));
+    const Run text = runReport({u"--file"_s, path}, home());
+    QVERIFY(text.out.contains("-4,000円"));
+}
+
+void TestProgram::sumsPast64Bits()
+{
+    // Two meetings far below zero: their sum does not fit in 64 bits, and
+    // the report says so rather than print it wrapped around.
+    const QString path = home() + u"/huge.csv"_s;
+    QVERIFY(putFile(path, knownWith({lineOfA(5, "-5000000000000000000"), lineOfA(5, "-5000000000000000000")})));
+    for (const QStringList& more : {QStringList(), QStringList{u"--csv"_s}, QStringList{u"--day"_s}}) {
+        const Run run = runReport(QStringList{u"--file"_s, path} + more, home());
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QByteArray());
+        const QStringList errors = messages(run);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains(u"2025-12"_s) && errors[0].contains(u"費用の合計が 64 ビット整数"_s),
+                 qPrintable(errors[0]));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

@@ -1,5 +1,7 @@
 // Counting the meetings by period, the texts of the numbers, and the tables
-// as text and CSV, on meetings whose sums are worked out by hand.
+// as text and CSV, on meetings whose sums are worked out by hand; costs
+// below zero, sums past 64 bits, and the CSV's text fields that a
+// spreadsheet would take for formulas.
 
 #include "known_meetings.h"
 #include "report/summary.h"
@@ -40,6 +42,8 @@ class TestSummary : public QObject {
 private slots:
     void periodNames_data();
     void periodNames();
+    void periodsInTurn_data();
+    void periodsInTurn();
     void byPeriod_data();
     void byPeriod();
     void averages_data();
@@ -54,6 +58,12 @@ private slots:
     void textTableWithRange();
     void csvTable_data();
     void csvTable();
+    void csvTexts_data();
+    void csvTexts();
+    void negativeCosts();
+    void sumsPast64Bits_data();
+    void sumsPast64Bits();
+    void talliesMerged();
 };
 
 void TestSummary::periodNames_data()
@@ -62,15 +72,25 @@ void TestSummary::periodNames_data()
     QTest::addColumn<QString>("month");
     QTest::addColumn<QString>("week");
     QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("fiscalYear");
 
-    QTest::newRow("plain") << QDate(2026, 1, 5) << u"2026-01"_s << u"2026-W02"_s << u"2026-01-05"_s;
-    QTest::newRow("Sunday ends the week") << QDate(2026, 1, 11) << u"2026-01"_s << u"2026-W02"_s << u"2026-01-11"_s;
+    QTest::newRow("plain") << QDate(2026, 1, 5) << u"2026-01"_s << u"2026-W02"_s << u"2026-01-05"_s << u"2025年度"_s;
+    QTest::newRow("Sunday ends the week") << QDate(2026, 1, 11) << u"2026-01"_s << u"2026-W02"_s << u"2026-01-11"_s
+                                          << u"2025年度"_s;
     QTest::newRow("December in next year's week 1")
-        << QDate(2025, 12, 29) << u"2025-12"_s << u"2026-W01"_s << u"2025-12-29"_s;
+        << QDate(2025, 12, 29) << u"2025-12"_s << u"2026-W01"_s << u"2025-12-29"_s << u"2025年度"_s;
     QTest::newRow("January in last year's week 53")
-        << QDate(2027, 1, 3) << u"2027-01"_s << u"2026-W53"_s << u"2027-01-03"_s;
-    QTest::newRow("week 52") << QDate(2027, 12, 31) << u"2027-12"_s << u"2027-W52"_s << u"2027-12-31"_s;
-    QTest::newRow("leap day") << QDate(2028, 2, 29) << u"2028-02"_s << u"2028-W09"_s << u"2028-02-29"_s;
+        << QDate(2027, 1, 3) << u"2027-01"_s << u"2026-W53"_s << u"2027-01-03"_s << u"2026年度"_s;
+    QTest::newRow("week 52") << QDate(2027, 12, 31) << u"2027-12"_s << u"2027-W52"_s << u"2027-12-31"_s
+                             << u"2027年度"_s;
+    QTest::newRow("leap day") << QDate(2028, 2, 29) << u"2028-02"_s << u"2028-W09"_s << u"2028-02-29"_s
+                              << u"2027年度"_s;
+    QTest::newRow("last day of a fiscal year")
+        << QDate(2026, 3, 31) << u"2026-03"_s << u"2026-W14"_s << u"2026-03-31"_s << u"2025年度"_s;
+    QTest::newRow("first day of a fiscal year")
+        << QDate(2026, 4, 1) << u"2026-04"_s << u"2026-W14"_s << u"2026-04-01"_s << u"2026年度"_s;
+    QTest::newRow("the first year") << QDate(1, 1, 1) << u"0001-01"_s << u"0001-W01"_s << u"0001-01-01"_s
+                                    << u"0000年度"_s;
 }
 
 void TestSummary::periodNames()
@@ -79,9 +99,42 @@ void TestSummary::periodNames()
     QFETCH(QString, month);
     QFETCH(QString, week);
     QFETCH(QString, day);
+    QFETCH(QString, fiscalYear);
     QCOMPARE(report::periodName(date, Grouping::Month), month);
     QCOMPARE(report::periodName(date, Grouping::Week), week);
     QCOMPARE(report::periodName(date, Grouping::Day), day);
+    QCOMPARE(report::periodName(date, Grouping::FiscalYear), fiscalYear);
+}
+
+void TestSummary::periodsInTurn_data()
+{
+    QTest::addColumn<Grouping>("grouping");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QStringList>("names"); // the period of date and the three after it
+
+    QTest::newRow("months over a year's end")
+        << Grouping::Month << QDate(2026, 11, 30) << QStringList{u"2026-11"_s, u"2026-12"_s, u"2027-01"_s, u"2027-02"_s};
+    QTest::newRow("weeks over week 53") << Grouping::Week << QDate(2026, 12, 23)
+                                        << QStringList{u"2026-W52"_s, u"2026-W53"_s, u"2027-W01"_s, u"2027-W02"_s};
+    QTest::newRow("days over a leap day") << Grouping::Day << QDate(2028, 2, 28)
+                                          << QStringList{u"2028-02-28"_s, u"2028-02-29"_s, u"2028-03-01"_s,
+                                                         u"2028-03-02"_s};
+    QTest::newRow("fiscal years") << Grouping::FiscalYear << QDate(2026, 3, 31)
+                                  << QStringList{u"2025年度"_s, u"2026年度"_s, u"2027年度"_s, u"2028年度"_s};
+}
+
+void TestSummary::periodsInTurn()
+{
+    // The places on a chart's time axis: one index more is the next period,
+    // with or without meetings in it.
+    QFETCH(Grouping, grouping);
+    QFETCH(QDate, date);
+    QFETCH(QStringList, names);
+    const qint64 index = report::periodIndex(date, grouping);
+    QStringList named;
+    for (qint64 i = index; i < index + 4; ++i)
+        named << report::periodNameAt(i, grouping);
+    QCOMPARE(named, names);
 }
 
 void TestSummary::byPeriod_data()
@@ -147,6 +200,14 @@ void TestSummary::averages_data()
     QTest::newRow("below half rounds down") << qint64(3) << qint64(1000) << qint64(333);
     QTest::newRow("above half rounds up") << qint64(3) << qint64(2000) << qint64(667);
     QTest::newRow("large") << qint64(100000) << qint64(99999900000) << qint64(999999);
+    // Halves up, towards plus infinity, below zero too.
+    QTest::newRow("below zero, a half rounds up") << qint64(2) << qint64(-3) << qint64(-1);
+    QTest::newRow("below zero, a third rounds to zero") << qint64(3) << qint64(-1) << qint64(0);
+    QTest::newRow("below zero, two thirds round down") << qint64(3) << qint64(-2) << qint64(-1);
+    QTest::newRow("below zero, exact") << qint64(4) << qint64(-1000) << qint64(-250);
+    QTest::newRow("the most 64 bits hold") << qint64(2) << qint64(LLONG_MAX) << qint64(4611686018427387904);
+    QTest::newRow("the least 64 bits hold") << qint64(2) << qint64(LLONG_MIN) << qint64(LLONG_MIN / 2);
+    QTest::newRow("the least, by three") << qint64(3) << qint64(LLONG_MIN) << qint64(-3074457345618258603);
 }
 
 void TestSummary::averages()
@@ -265,7 +326,7 @@ void TestSummary::csvTable_data()
     QTest::addColumn<Grouping>("grouping");
     QTest::addColumn<QByteArray>("csv");
 
-    const QByteArray head = "期間,会議数,費用の合計（円）,平均費用（円）,時間の合計（秒）,平均時間（秒）,目標超過\r\n";
+    const QByteArray head = "\xEF\xBB\xBF期間,会議数,費用の合計（円）,平均費用（円）,時間の合計（秒）,平均時間（秒）,目標超過\r\n";
     QTest::newRow("months") << Grouping::Month
                             << head + "2025-12,1,1000,1000,600,600,0\r\n"
                                       "2026-01,2,2833,1417,3660,1830,1\r\n"
@@ -285,6 +346,107 @@ void TestSummary::csvTable()
     QFETCH(Grouping, grouping);
     QFETCH(QByteArray, csv);
     QCOMPARE(report::csvTable(report::summarize(known::meetings(), grouping)), csv);
+}
+
+void TestSummary::csvTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("field");
+
+    QTest::newRow("a period") << u"2026-W02"_s << QByteArray("2026-W02");
+    QTest::newRow("a fiscal year") << u"2026年度"_s << QByteArray("2026年度");
+    QTest::newRow("the total") << u"合計"_s << QByteArray("合計");
+    QTest::newRow("empty") << QString() << QByteArray();
+    QTest::newRow("=") << u"=1+2"_s << QByteArray("'=1+2");
+    QTest::newRow("+") << u"+81 3 1234"_s << QByteArray("'+81 3 1234");
+    QTest::newRow("-") << u"-2+3"_s << QByteArray("'-2+3");
+    QTest::newRow("@") << u"@SUM(A1)"_s << QByteArray("'@SUM(A1)");
+    QTest::newRow("tab") << u"\t=1"_s << QByteArray("'\t=1");
+    QTest::newRow("CR, then quoted") << u"\r=1"_s << QByteArray("\"'\r=1\"");
+    QTest::newRow("a formula with a comma and quotes")
+        << u"=HYPERLINK(\"http://x\",\"y\")"_s << QByteArray("\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"");
+    QTest::newRow("= later on") << u"a=b"_s << QByteArray("a=b");
+    QTest::newRow("full-width equals") << u"＝1"_s << QByteArray("＝1");
+}
+
+void TestSummary::csvTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, field);
+    QCOMPARE(report::csvText(text), field);
+}
+
+void TestSummary::negativeCosts()
+{
+    // A cost table may hold negative costs: such meetings are summed as
+    // written, and the CSV gives the sums as numbers, not as text.
+    QList<record::MeetingRecord> meetings = known::meetings().mid(0, 3); // 1000, 2500, 333
+    meetings[1].costYen = -4000;
+    meetings[2].costYen = -333;
+    const report::Summary summary = report::summarize(meetings, Grouping::Month);
+    QCOMPARE(lines(summary), (QStringList{u"2025-12 1 1000 600 0"_s, u"2026-01 2 -4333 3660 1"_s,
+                                          u"合計 3 -3333 4260 1"_s}));
+    QCOMPARE(summary.outOfRange, QString());
+    const QByteArray csv = report::csvTable(summary);
+    QVERIFY2(csv.contains("\r\n2026-01,2,-4333,-2166,3660,1830,1\r\n"), csv.constData());
+    QVERIFY2(csv.endsWith("\r\n合計,3,-3333,-1111,4260,1420,1\r\n"), csv.constData());
+    QVERIFY(report::textTable(summary).contains(u"-4,333円"_s));
+}
+
+void TestSummary::sumsPast64Bits_data()
+{
+    QTest::addColumn<QList<qint64>>("costs");   // of meetings on 2026-01-05, then 2026-02-05, ...
+    QTest::addColumn<QList<int>>("months");     // the month of each
+    QTest::addColumn<QString>("outOfRange");
+    QTest::addColumn<qint64>("total");          // when in range
+
+    const qint64 big = 5000000000000000000;
+    QTest::newRow("two huge costs in a month")
+        << QList<qint64>{big, big} << QList<int>{1, 1} << u"2026-01 の費用の合計"_s << qint64(0);
+    QTest::newRow("two huge costs below zero")
+        << QList<qint64>{-big, -big} << QList<int>{1, 1} << u"2026-01 の費用の合計"_s << qint64(0);
+    QTest::newRow("each month in range, the total not")
+        << QList<qint64>{big, big} << QList<int>{1, 2} << u"全体の費用の合計"_s << qint64(0);
+    // Past 64 bits on the way, within them at the end: the sum is exact.
+    QTest::newRow("back within range") << QList<qint64>{big, big, -big} << QList<int>{1, 1, 1} << QString() << big;
+    QTest::newRow("the most 64 bits hold")
+        << QList<qint64>{LLONG_MAX - 1, 1} << QList<int>{1, 1} << QString() << qint64(LLONG_MAX);
+    QTest::newRow("the least 64 bits hold")
+        << QList<qint64>{LLONG_MIN + 1, -1} << QList<int>{1, 2} << QString() << qint64(LLONG_MIN);
+}
+
+void TestSummary::sumsPast64Bits()
+{
+    QFETCH(QList<qint64>, costs);
+    QFETCH(QList<int>, months);
+    QFETCH(QString, outOfRange);
+    QFETCH(qint64, total);
+    report::Tally tally(Grouping::Month);
+    for (qsizetype i = 0; i < costs.size(); ++i)
+        tally.add(known::meeting(2026, months[i], 5, 10, 0, 9 * 60, costs[i], 60, std::nullopt, false));
+    const report::Summary summary = tally.summary();
+    QCOMPARE(summary.outOfRange, outOfRange);
+    if (outOfRange.isEmpty())
+        QCOMPARE(summary.total.costYen, total);
+}
+
+void TestSummary::talliesMerged()
+{
+    // Two tallies of the meetings split anywhere, merged, count as one of
+    // them all.
+    const QList<record::MeetingRecord> meetings = known::meetings();
+    for (Grouping grouping : {Grouping::Month, Grouping::Week, Grouping::Day, Grouping::FiscalYear}) {
+        const QString all = report::textTable(report::summarize(meetings, grouping, QDate(2025, 12, 30)));
+        for (qsizetype split = 0; split <= meetings.size(); ++split) {
+            report::Tally first(grouping, QDate(2025, 12, 30));
+            report::Tally second = first.emptyLike();
+            for (qsizetype i = 0; i < meetings.size(); ++i)
+                (i < split ? first : second).add(meetings[i]);
+            first.merge(second);
+            QCOMPARE(report::textTable(first.summary()), all);
+            QCOMPARE(first.meetingsSeen(), meetings.size());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSummary)

@@ -1,5 +1,7 @@
 // The session without any window: it reads the table, runs the meter on
 // its timer, and decides what goes into the record and when.
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTimeZone>
 #include <QTest>
@@ -45,6 +47,10 @@ private slots:
     {
         QVERIFY(home_.putTable(support::meetingTable()));
         QFile::remove(home_.places().record());
+        // What a test's session left in progress (destroyed without an end).
+        QDir folder(QFileInfo(home_.places().record()).path());
+        for (const QString& left : folder.entryList({QStringLiteral("meeting-in-progress-*")}, QDir::Files))
+            folder.remove(left);
     }
 
     void aMeetingGoesIntoTheRecordAtReset()
@@ -80,6 +86,85 @@ private slots:
         // The program's end after the Reset adds nothing: that meeting is over.
         session.end();
         QCOMPARE(record::parseRecords(fileBytes(home_.places().record())).records.size(), 1);
+    }
+
+    // The end is when the meter last stopped charging, measured on a clock
+    // that never goes back: a Reset hours after the pause, or a wall clock
+    // set back during the meeting, changes nothing.
+    void theEndIsTheLastStopOnASteadyClock()
+    {
+        qint64 steadyMs = 5'000;
+        shell::SessionSetup given = setup();
+        given.steady = [&steadyMs] { return steadyMs; };
+        FakeView view;
+        shell::Session session(meter::fullEdition, given, view, nullptr);
+        session.load();
+        session.operate([](meter::Meter& m) { m.countUp(Grade(9)); });
+        session.pressStart();
+        const QDateTime started = now_;
+        for (int i = 0; i < 150; ++i) {
+            steadyMs += 1000;
+            now_ = now_.addSecs(i == 30 ? -3600 : 1); // set back an hour
+            session.fireTimer();
+        }
+        session.pressStart(); // 休憩/終了 after two and a half minutes
+        steadyMs += 3 * 3600 * 1000; // three hours later: Reset
+        now_ = now_.addSecs(3 * 3600);
+        session.pressReset();
+        const record::ParseResult read = record::parseRecords(fileBytes(home_.places().record()));
+        QCOMPARE(read.records.size(), 1);
+        QCOMPARE(read.records.first().started, started);
+        QCOMPARE(read.records.first().ended, started.addSecs(150));
+    }
+
+    // A crash or a power cut: the meeting was kept beside the record at
+    // each charged minute; the next start records it as interrupted and
+    // says so, once.
+    void aMeetingCutOffByACrashIsRecordedAtTheNextStart()
+    {
+        const QString folder = QFileInfo(home_.places().record()).path();
+        {
+            FakeView view;
+            shell::Session session(meter::miniEdition, setup(), view, nullptr);
+            session.load();
+            session.operate([](meter::Meter& m) { m.countUp(Grade(1)); });
+            session.pressStart();
+            tick(session, 130);
+            // Another program running meanwhile keeps its own meeting.
+            FakeView otherView;
+            shell::Session other(meter::fullEdition, setup(), otherView, nullptr);
+            QSignalSpy otherProblems(&other, &shell::Session::problem);
+            other.load();
+            QCOMPARE(otherProblems.size(), 0);
+            other.end();
+            QVERIFY(!QFile::exists(home_.places().record()));
+            // The program is killed here: no end.
+        }
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("meeting-in-progress-*")}, QDir::Files).size(), 2);
+        {
+            FakeView view;
+            shell::Session session(meter::fullEdition, setup(), view, nullptr);
+            QSignalSpy problems(&session, &shell::Session::problem);
+            session.load();
+            QCOMPARE(problems.size(), 1);
+            QVERIFY2(problems.first().first().toString().contains(u"中断"_s), qPrintable(problems.first().first().toString()));
+            session.end();
+        }
+        const record::ParseResult read = record::parseRecords(fileBytes(home_.places().record()));
+        QVERIFY(read.errors.isEmpty());
+        QCOMPARE(read.records.size(), 1);
+        QCOMPARE(read.records.first().edition, u"mini"_s);
+        QVERIFY(read.records.first().interrupted);
+        QCOMPARE(read.records.first().costYen, 2 * 45); // as of the last charged minute
+        QVERIFY(QDir(folder).entryList({QStringLiteral("meeting-in-progress-*")}, QDir::Files).isEmpty());
+        {
+            FakeView view;
+            shell::Session session(meter::fullEdition, setup(), view, nullptr);
+            QSignalSpy problems(&session, &shell::Session::problem);
+            session.load();
+            QCOMPARE(problems.size(), 0); // told once
+            session.end();
+        }
     }
 
     void theProgramsEndRecordsTheMeetingOnce()

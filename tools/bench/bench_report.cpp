@@ -1,7 +1,9 @@
 // How long the report takes over a large record: makes up RECORDS meetings
 // (100,000 unless told), writes them as the programs would, and times
-// reading, parsing and counting them in this process, then miltoa-report
-// itself from start to exit (a table, and a chart), each the median of RUNS.
+// reading, parsing and counting them in this process, a piece at a time as
+// the report does, then miltoa-report itself from start to exit (a table,
+// and a chart), each the median of RUNS. (tools/bench/report-scale.py
+// measures the program's memory and time beside wc -l.)
 //   build/tools/bench/bench_report [RECORDS] [RUNS]
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,6 +17,9 @@
 #include <functional>
 
 #include "record/meeting_record.h"
+#include "record/record_stream.h"
+#include "report/meeting_check.h"
+#include "report/output.h"
 #include "report/record_input.h"
 #include "report/summary.h"
 
@@ -103,28 +108,53 @@ int main(int argc, char* argv[])
         std::printf("%d records, %.1f MB; median of %d runs\n", count, double(file.size()) / 1e6, runs);
     }
 
-    // In this process, step by step.
-    QByteArray bytes;
-    record::ParseResult parsed;
-    const double read = medianMs(runs, [&] { bytes = report::readRecordBytes(path).valueIfOk().value_or(QByteArray()); });
-    const double parse = medianMs(runs, [&] { parsed = record::parseRecords(bytes); });
-    if (parsed.records.size() != count || !parsed.errors.isEmpty()) {
-        std::fprintf(stderr, "bench_report: read %lld records and %lld errors\n", qlonglong(parsed.records.size()),
-                     qlonglong(parsed.errors.size()));
+    // In this process, step by step, each a piece at a time.
+    qint64 bytes = 0;
+    qint64 meetings = 0;
+    qint64 skipped = 0;
+    const double read = medianMs(runs, [&] {
+        bytes = 0;
+        (void)report::readRecordFile(path, [&](QByteArrayView piece) { bytes += piece.size(); });
+    });
+    const double parse = medianMs(runs, [&] {
+        meetings = skipped = 0;
+        record::RecordStream stream([&](const record::MeetingRecord&, qsizetype) { ++meetings; },
+                                    [&](const record::LineError&) { ++skipped; });
+        (void)report::readRecordFile(path, [&](QByteArrayView piece) { stream.feed(piece); });
+        stream.finish();
+    });
+    if (meetings != count || skipped != 0) {
+        std::fprintf(stderr, "bench_report: read %lld records and %lld lines skipped\n", qlonglong(meetings),
+                     qlonglong(skipped));
         return 1;
     }
-    QString table;
-    const double months = medianMs(runs, [&] {
-        table = report::textTable(report::summarize(parsed.records, report::Grouping::Month));
+    const double checked = medianMs(runs, [&] {
+        report::Tally tally(report::Grouping::Month);
+        record::RecordStream stream(
+            [&](const record::MeetingRecord& meeting, qsizetype) {
+                if (report::meterCannotWrite(meeting).isEmpty())
+                    tally.add(meeting);
+            },
+            [&](const record::LineError&) {});
+        (void)report::readRecordFile(path, [&](QByteArrayView piece) { stream.feed(piece); });
+        stream.finish();
     });
-    const double days = medianMs(runs, [&] {
-        table = report::textTable(report::summarize(parsed.records, report::Grouping::Day));
-    });
-    print("read the file", read);
-    print("parse the records", parse);
-    print("count by month, the table", months);
-    print("count by day, the table", days);
-    print("in all (by month)", read + parse + months);
+    auto counted = [&](report::Grouping grouping) {
+        return medianMs(runs, [&] {
+            report::Tally tally(grouping);
+            report::SkippedLines lines([](const QString&) {});
+            (void)report::countRecords({path}, tally, lines);
+            (void)report::textTable(tally.summary());
+        });
+    };
+    const double months = counted(report::Grouping::Month);
+    const double days = counted(report::Grouping::Day);
+    print("read the file, a piece at a time", read);
+    print("read the records", parse);
+    print("check and count them by month, one thread", checked);
+    print("the report's reading by month (two halves)", months);
+    print("the report's reading by day (two halves)", days);
+    (void)bytes;
 
     // The program as a user runs it, start to exit.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -1,0 +1,422 @@
+// Reading the record a piece at a time (record::RecordStream): in pieces of
+// any size it reads what parseRecords reads from the whole file, the same
+// records, the same lines skipped for the same reasons, also on files broken
+// at random; it reads a negative cost as written; it never holds more than a
+// record and a piece, however long a line or however many lines are skipped;
+// and from a line where it holds nothing, a stream of its own reads the rest
+// of the file the same.
+
+#include "known_meetings.h"
+#include "record/record_stream.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <algorithm>
+#include <climits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kFixtures = QStringLiteral(FIXTURES);
+
+QByteArray fixture()
+{
+    QFile file(kFixtures + u"/meetings.csv"_s);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A good line of the record with one field changed; the cost tells lines apart.
+QByteArray line(qint64 cost, int column = -1, const QByteArray& value = {}, const QByteArray& end = "\r\n")
+{
+    record::MeetingRecord m = known::meetings().first();
+    m.costYen = cost;
+    QList<QByteArray> fields = record::formatRecord(m).chopped(2).split(',');
+    if (column >= 0)
+        fields[column] = value;
+    return fields.join(',') + end;
+}
+
+enum Column { kEdition = 0, kStarted = 1, kElapsedText = 4, kCost = 5, kTitle9 = 8 };
+
+// What a reading gave: the records (as the writer writes them), and the
+// lines skipped with their reasons, each in file order.
+struct Reading {
+    QList<QByteArray> records;
+    QList<qsizetype> recordLines;
+    QStringList skipped; // "7: reason"
+
+    bool operator==(const Reading& other) const
+    {
+        return records == other.records && skipped == other.skipped;
+    }
+};
+
+// Where two readings part: the first record or skipped line that differs.
+QString difference(const Reading& read, const Reading& expected)
+{
+    for (qsizetype i = 0; i < qMax(read.records.size(), expected.records.size()); ++i)
+        if (read.records.value(i) != expected.records.value(i))
+            return u"record %1: %2 | expected %3"_s.arg(i)
+                .arg(QString::fromUtf8(read.records.value(i).left(90)), QString::fromUtf8(expected.records.value(i).left(90)));
+    for (qsizetype i = 0; i < qMax(read.skipped.size(), expected.skipped.size()); ++i)
+        if (read.skipped.value(i) != expected.skipped.value(i))
+            return u"skipped %1: %2 | expected %3"_s.arg(i).arg(read.skipped.value(i), expected.skipped.value(i));
+    return QString();
+}
+
+QString skippedLine(const record::LineError& error)
+{
+    return u"%1: %2"_s.arg(error.line).arg(error.reason);
+}
+
+// parseRecords on the whole file.
+Reading whole(const QByteArray& bytes)
+{
+    const record::ParseResult parsed = record::parseRecords(bytes);
+    Reading r;
+    for (const record::MeetingRecord& m : parsed.records)
+        r.records << record::formatRecord(m);
+    for (const record::LineError& e : parsed.errors)
+        r.skipped << skippedLine(e);
+    return r;
+}
+
+// A stream fed the bytes in pieces of the size given (0: all at once).
+Reading streamed(QByteArrayView bytes, qsizetype piece, qsizetype maxRecord = record::kMaxRecordBytes,
+                 qsizetype* mostHeld = nullptr)
+{
+    Reading r;
+    record::RecordStream stream(
+        [&r](const record::MeetingRecord& m, qsizetype line) {
+            r.records << record::formatRecord(m);
+            r.recordLines << line;
+        },
+        [&r](const record::LineError& e) { r.skipped << skippedLine(e); }, maxRecord);
+    const qsizetype step = piece > 0 ? piece : qMax<qsizetype>(1, bytes.size());
+    for (qsizetype at = 0; at < bytes.size(); at += step) {
+        stream.feed(bytes.sliced(at, qMin(step, bytes.size() - at)));
+        if (mostHeld)
+            *mostHeld = qMax(*mostHeld, stream.heldBytes());
+    }
+    stream.finish();
+    return r;
+}
+
+// The two word a cost that is no number apart: the stream reads negative
+// costs, parseRecords only those of 0 or more.
+void sameWords(Reading& reading)
+{
+    for (QString& s : reading.skipped)
+        s.replace(u"が 0 以上の整数ではありません"_s, u"が整数ではありません"_s);
+}
+
+// The stream reads a negative cost where parseRecords skips the line: such
+// a record is taken out of the stream's reading, with parseRecords's line
+// about it, so that the rest can be compared.
+void withoutNegativeCosts(Reading& stream, Reading& reference)
+{
+    for (qsizetype i = stream.records.size() - 1; i >= 0; --i) {
+        if (record::parseRecords(record::recordHeader() + stream.records[i]).records.size() == 1)
+            continue;
+        const QString prefix = u"%1: 費用（円）"_s.arg(stream.recordLines[i]);
+        const auto said = std::find_if(reference.skipped.begin(), reference.skipped.end(),
+                                       [&](const QString& s) { return s.startsWith(prefix); });
+        if (said != reference.skipped.end())
+            reference.skipped.erase(said);
+        stream.records.removeAt(i);
+        stream.recordLines.removeAt(i);
+    }
+    sameWords(reference);
+    sameWords(stream);
+}
+
+// Small deterministic changes at random places: quotes, commas and line
+// ends put in or taken out, as a crash or a hand would leave them.
+QByteArray mutated(QByteArray bytes, quint64 seed)
+{
+    auto next = [&seed](quint64 bound) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return qsizetype((seed >> 33) % bound);
+    };
+    static const QByteArray kInserts[] = {"\"", ",", "\r", "\n", "\r\n", "\"\r\n", "x", ""};
+    const int changes = 1 + int(next(4));
+    for (int i = 0; i < changes; ++i) {
+        const qsizetype at = next(quint64(bytes.size()) + 1);
+        if (next(3) == 0)
+            bytes.remove(at, 1 + next(30));
+        else
+            bytes.insert(at, kInserts[next(std::size(kInserts))]);
+    }
+    return bytes;
+}
+
+} // namespace
+
+class TestStream : public QObject {
+    Q_OBJECT
+
+private slots:
+    void asParseRecords_data();
+    void asParseRecords();
+    void asParseRecordsOnBrokenFiles();
+    void negativeCosts_data();
+    void negativeCosts();
+    void longLines_data();
+    void longLines();
+    void holdsNoMoreThanARecord_data();
+    void holdsNoMoreThanARecord();
+    void readOnFromALine_data();
+    void readOnFromALine();
+};
+
+void TestStream::asParseRecords_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QByteArray header = record::recordHeader();
+    const QByteArray bare = header.mid(3);
+    const QByteArray cutInQuotes = line(9).left(140) + "\"部";
+    QTest::newRow("fixture: 320 meetings, titles quoted and over two lines") << fixture();
+    QTest::newRow("known meetings") << known::file();
+    QTest::newRow("LF line ends") << QByteArray(known::file()).replace("\r\n", "\n");
+    QTest::newRow("lone CR line ends") << QByteArray(known::file()).replace("\r\n", "\r");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("byte order mark only") << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("a byte order mark cut short") << QByteArray("\xEF\xBB") + line(1);
+    QTest::newRow("no byte order mark") << bare + line(1) + line(2);
+    QTest::newRow("empty lines, and none at the end") << header + "\r\n\n\r" + line(1) + "\r\n" + line(2, -1, {}, "");
+    QTest::newRow("header again, and one misspelt")
+        << header + line(1) + bare + line(2) + QByteArray(bare).replace("延べ人分", "人分") + line(3);
+    QTest::newRow("field counts") << header + line(1).replace(",T9,", ",") + line(2) + line(3).replace(",T9,", ",T9,x,")
+                                  + "full\r\n" + " \r\n" + line(4);
+    QTest::newRow("quotes out of place") << header + line(1, kTitle9, "\"a\"b") + line(2, kTitle9, "a\"b\"") + line(3);
+    QTest::newRow("bad values") << header + line(1, kEdition, "FULL") + line(2, kStarted, "2026-02-30T10:00:00+09:00")
+                                + line(3, kCost, "1O") + line(4, kCost, "") + line(5);
+    QTest::newRow("elapsed times and titles in UTF-8 and not")
+        << header + line(1, kElapsedText, "00時間10分00秒😀") + line(2, kElapsedText, "a\xFF") + line(3, kElapsedText, "\xC0\xAF")
+               + line(4, kElapsedText, "\xED\xA0\x80") + line(5, kElapsedText, "\xE5\xBD") + line(6, kElapsedText, "\xF4\x90\x80\x80")
+               + line(7, kElapsedText, "\xF0\x9F\x98") + line(8, kElapsedText, "Ａ\x80") + line(9, kTitle9, "\x95\x94\x92\xB7")
+               + line(10, kElapsedText, "") + line(11, kTitle9, "𠮷") + line(12);
+    QTest::newRow("a title over three lines with quotes")
+        << header + line(1, kTitle9, "\"\"\"a\"\"\r\n\nb\r\"") + line(2);
+    QTest::newRow("a bad record over two lines")
+        << header + line(7, kTitle9, "\"a\r\nb\"").replace(",1,", ",x,") + line(2);
+    QTest::newRow("cut inside quotes, then records") << header + cutInQuotes + "\r\n" + line(2) + line(3);
+    QTest::newRow("cut inside quotes, quotes after")
+        << header + cutInQuotes + "\r\n" + line(2, kTitle9, "\"a,b\"") + line(3, kTitle9, "\"\"\"\"");
+    QTest::newRow("cut inside quotes, a record begun on the line") << header + cutInQuotes + line(2) + line(3);
+    QTest::newRow("cut inside quotes, closed on the next line, too many fields")
+        << header + "mini,\"x\r\n" + "y\"," + QByteArray("a,").repeated(40) + "a\r\n" + line(3);
+    QTest::newRow("cut at the end of the file") << header + line(1) + cutInQuotes;
+    QTest::newRow("CR LF everywhere inside quotes")
+        << header + line(1, kTitle9, "\"a\r\n\r\nb\"") + line(2, kTitle9, "\"\r\"") + line(3);
+}
+
+void TestStream::asParseRecords()
+{
+    QFETCH(QByteArray, bytes);
+    Reading reference = whole(bytes);
+    sameWords(reference);
+    for (qsizetype piece : {0, 1, 2, 3, 5, 17, 256, 4096}) {
+        Reading read = streamed(bytes, piece);
+        sameWords(read);
+        QVERIFY2(read == reference, qPrintable(u"pieces of %1 bytes: "_s.arg(piece) + difference(read, reference)));
+    }
+}
+
+void TestStream::asParseRecordsOnBrokenFiles()
+{
+    // The first lines of the fixture, broken at random in 150 ways.
+    const QByteArray start = fixture().left(6000);
+    for (quint64 seed = 1; seed <= 150; ++seed) {
+        const QByteArray bytes = mutated(start, seed);
+        for (qsizetype piece : {0, 1, 7, 300}) {
+            Reading reference = whole(bytes);
+            Reading read = streamed(bytes, piece);
+            withoutNegativeCosts(read, reference);
+            QVERIFY2(read == reference, qPrintable(u"seed %1, pieces of %2 bytes: "_s.arg(seed).arg(piece)
+                                                   + difference(read, reference)));
+        }
+    }
+}
+
+void TestStream::negativeCosts_data()
+{
+    QTest::addColumn<QByteArray>("cost");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<qint64>("value");
+
+    QTest::newRow("below zero") << QByteArray("-1500") << true << qint64(-1500);
+    QTest::newRow("zero") << QByteArray("0") << true << qint64(0);
+    QTest::newRow("the least 64 bits hold") << QByteArray("-9223372036854775808") << true << qint64(LLONG_MIN);
+    QTest::newRow("the most 64 bits hold") << QByteArray("9223372036854775807") << true << qint64(LLONG_MAX);
+    QTest::newRow("past the least") << QByteArray("-9223372036854775809") << false << qint64(0);
+    QTest::newRow("past the most") << QByteArray("9223372036854775808") << false << qint64(0);
+    QTest::newRow("two minus signs") << QByteArray("--5") << false << qint64(0);
+    QTest::newRow("a minus sign alone") << QByteArray("-") << false << qint64(0);
+    QTest::newRow("a plus sign") << QByteArray("+5") << false << qint64(0);
+    QTest::newRow("a minus sign after") << QByteArray("5-") << false << qint64(0);
+    QTest::newRow("a blank first") << QByteArray(" -5") << false << qint64(0);
+    QTest::newRow("a fraction") << QByteArray("-1.5") << false << qint64(0);
+}
+
+void TestStream::negativeCosts()
+{
+    QFETCH(QByteArray, cost);
+    QFETCH(bool, read);
+    QFETCH(qint64, value);
+    QList<qint64> costs;
+    QStringList skipped;
+    record::RecordStream stream([&](const record::MeetingRecord& m, qsizetype) { costs << m.costYen; },
+                                [&](const record::LineError& e) { skipped << skippedLine(e); });
+    stream.feed(record::recordHeader() + line(0, kCost, cost) + line(7));
+    stream.finish();
+    if (read) {
+        QCOMPARE(costs, (QList<qint64>{value, 7}));
+        QCOMPARE(skipped, QStringList());
+    } else {
+        QCOMPARE(costs, QList<qint64>{7});
+        QCOMPARE(skipped, QStringList{u"2: 費用（円）「%1」が整数ではありません"_s.arg(QString::fromUtf8(cost))});
+    }
+}
+
+void TestStream::longLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<qint64>>("costs");      // of the records read
+    QTest::addColumn<QStringList>("skipped");      // "line: words of the reason"
+
+    // Records here are some 150 bytes long, the header some 600; past 1000
+    // a line is too long.
+    const QByteArray header = record::recordHeader();
+    const QByteArray tooLong = "long," + QByteArray(1200, 'x');
+    QTest::newRow("a long line between records")
+        << header + line(1) + tooLong + "\r\n" + line(2) << QList<qint64>{1, 2} << QStringList{u"3: 長すぎ"_s};
+    QTest::newRow("a long line with quotes and commas")
+        << header + "\"a," + QByteArray(1200, '"') + "\r\n" + line(2) << QList<qint64>{2} << QStringList{u"2: 長すぎ"_s};
+    QTest::newRow("a long line ending in a lone CR")
+        << header + tooLong + "\r" + line(2) << QList<qint64>{2} << QStringList{u"2: 長すぎ"_s};
+    QTest::newRow("a long line at the end, without a line end")
+        << header + line(1) + tooLong << QList<qint64>{1} << QStringList{u"3: 長すぎ"_s};
+    QTest::newRow("a record just within reach") << header + line(1, kTitle9, QByteArray(1000 - line(1).size() + 2, 'T'))
+                                                << QList<qint64>{1} << QStringList();
+    QTest::newRow("a record just out of reach") << header + line(1, kTitle9, QByteArray(1000 - line(1).size() + 3, 'T'))
+                                                << QList<qint64>{} << QStringList{u"2: 長すぎ"_s};
+    // A quoted title over lines past the reach is read as a line cut off:
+    // the line it begins on is skipped, and the next read afresh.
+    QTest::newRow("a record over lines past reach")
+        << header + line(1, kTitle9, "\"a\r\n" + QByteArray(900, 'b') + "\"") + line(2)
+        << QList<qint64>{2} << QStringList{u"2: 途中で切れた"_s, u"3: 引用符"_s};
+    QTest::newRow("a record over lines within reach")
+        << header + line(1, kTitle9, "\"a\r\n" + QByteArray(700, 'b') + "\"") + line(2) << QList<qint64>{1, 2}
+        << QStringList();
+}
+
+void TestStream::longLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<qint64>, costs);
+    QFETCH(QStringList, skipped);
+    for (qsizetype piece : {0, 1, 2, 64, 999, 1000, 1001}) {
+        QList<qint64> costsRead;
+        QStringList skippedRead;
+        record::RecordStream stream([&](const record::MeetingRecord& m, qsizetype) { costsRead << m.costYen; },
+                                    [&](const record::LineError& e) { skippedRead << skippedLine(e); }, 1000);
+        const qsizetype step = piece > 0 ? piece : bytes.size();
+        for (qsizetype at = 0; at < bytes.size(); at += step)
+            stream.feed(QByteArrayView(bytes).sliced(at, qMin(step, bytes.size() - at)));
+        stream.finish();
+        const QString where = u"pieces of %1 bytes"_s.arg(piece);
+        QVERIFY2(costsRead == costs, qPrintable(where));
+        QVERIFY2(skippedRead.size() == skipped.size(), qPrintable(where + u": "_s + skippedRead.join(u" | "_s)));
+        for (qsizetype i = 0; i < skipped.size(); ++i) {
+            const QStringList parts = skipped[i].split(u' ');
+            QVERIFY2(skippedRead[i].startsWith(parts[0]) && skippedRead[i].contains(parts[1]),
+                     qPrintable(where + u": "_s + skippedRead[i]));
+        }
+    }
+}
+
+void TestStream::holdsNoMoreThanARecord_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("records");
+    QTest::addColumn<qsizetype>("skipped");
+
+    const QByteArray header = record::recordHeader();
+    QTest::newRow("4 MiB without a line end") << header + QByteArray(4 << 20, 'x') + "\r\n" + line(1) << qsizetype(1)
+                                              << qsizetype(1);
+    QTest::newRow("100,000 broken lines") << header + QByteArray("full,cut\r\n").repeated(100000) + line(1)
+                                          << qsizetype(1) << qsizetype(100000);
+    // Nothing after the cut line closes its quote: the stream gives up on
+    // a record over lines at its reach, not at the end of the file.
+    QTest::newRow("a line cut inside quotes, then 2 MiB of records")
+        << header + line(0).left(140) + "\"部\r\n" + line(1).repeated(14000) << qsizetype(14000) << qsizetype(1);
+}
+
+void TestStream::holdsNoMoreThanARecord()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, records);
+    QFETCH(qsizetype, skipped);
+    constexpr qsizetype kReach = 64 * 1024;
+    constexpr qsizetype kPiece = 16 * 1024;
+    qsizetype mostHeld = 0;
+    const Reading read = streamed(bytes, kPiece, kReach, &mostHeld);
+    QCOMPARE(read.records.size(), records);
+    QCOMPARE(read.skipped.size(), skipped);
+    QVERIFY2(mostHeld <= kReach + kPiece, qPrintable(QString::number(mostHeld)));
+}
+
+void TestStream::readOnFromALine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("fixture") << fixture();
+    // Every seventh line cut off, some inside quotes, one with its quote
+    // closed lines later, and lines skipped for their values.
+    QList<QByteArray> lines = fixture().left(30000).split('\n');
+    for (qsizetype i = 3; i < lines.size(); i += 7)
+        lines[i] = lines[i].left(20 + 13 * (i % 11)) + (i % 2 ? "\"部\r" : "\r");
+    lines[40] = lines[40].replace(",full,", ",FULL,").replace("mini,", "MINI,");
+    lines[60].insert(30, "\"x\r\ny\"");
+    QTest::newRow("broken") << lines.join('\n');
+}
+
+void TestStream::readOnFromALine()
+{
+    // Wherever the stream holds nothing after a line end, a second stream
+    // reading from there gives the rest: the same records and lines skipped,
+    // numbered from that line.
+    QFETCH(QByteArray, bytes);
+    const Reading all = streamed(bytes, 0);
+    int splits = 0;
+    for (qsizetype at = bytes.indexOf('\n'); at >= 0 && at + 1 < bytes.size(); at = bytes.indexOf('\n', at + 1)) {
+        Reading first;
+        record::RecordStream stream(
+            [&first](const record::MeetingRecord& m, qsizetype line) {
+                first.records << record::formatRecord(m);
+                first.recordLines << line;
+            },
+            [&first](const record::LineError& e) { first.skipped << skippedLine(e); });
+        stream.feed(QByteArrayView(bytes).first(at + 1));
+        const std::optional<qsizetype> here = stream.lineHere();
+        if (!here)
+            continue;
+        ++splits;
+        const Reading rest = streamed(QByteArrayView(bytes).sliced(at + 1), 0);
+        Reading joined = first;
+        joined.records += rest.records;
+        for (const QString& s : rest.skipped) {
+            const qsizetype colon = s.indexOf(u':');
+            joined.skipped << QString::number(s.left(colon).toLongLong() + *here - 1) + s.mid(colon);
+        }
+        QVERIFY2(joined == all,
+                 qPrintable(u"from byte %1, line %2: "_s.arg(at + 1).arg(*here) + difference(joined, all)));
+    }
+    QVERIFY(splits > 100);
+}
+
+QTEST_GUILESS_MAIN(TestStream)
+#include "tst_stream.moc"

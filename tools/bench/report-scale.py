@@ -1,0 +1,133 @@
+#!/usr/bin/python3
+"""The report over a large record, beside wc -l: writes a record of MEETINGS
+made-up meetings (1,000,000 unless told; the meetings of
+tests/report/make-meetings.py, some with titles in quotes and over two lines),
+then runs `wc -l` and `miltoa-report` on it in turn, RUNS times each (7
+unless told), after a first reading that brings the file into the page
+cache, and prints the median wall time of each, the peak memory of the
+report (its maximum resident set, as /usr/bin/time reports it; each
+command runs under it, wc -l too), and how they stand against the goals:
+under 64 MiB, within 10x the time of wc -l.
+
+    tools/bench/report-scale.py [BUILD] [MEETINGS] [RUNS]
+
+BUILD is the build folder (build unless told). Writing the record takes
+Python some 35 s a million meetings; it goes in a temporary folder, removed
+at the end.
+"""
+import datetime
+import importlib.util
+import os
+import platform
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(os.path.dirname(HERE))
+
+MEMORY_GOAL_MIB = 64
+TIME_GOAL = 10  # times wc -l
+
+
+def meetings_module():
+    path = os.path.join(SOURCE, "tests", "report", "make-meetings.py")
+    found = importlib.util.spec_from_file_location("make_meetings", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
+    return module
+
+
+def run(command, env, folder):
+    """Runs command with its output thrown away; gives its wall time in
+    seconds and its peak resident memory in KiB."""
+    account = os.path.join(folder, "time.txt")
+    start = time.perf_counter()
+    done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", account] + command, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, env=env)
+    elapsed = time.perf_counter() - start
+    if done.returncode != 0:
+        sys.exit(f"report-scale.py: {' '.join(command)} failed ({done.returncode}): "
+                 f"{done.stderr.decode('utf-8', 'replace')}")
+    with open(account, encoding="utf-8") as f:
+        return elapsed, int(f.read().split()[-1])
+
+
+def machine():
+    model = ""
+    try:
+        with open("/proc/cpuinfo", encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    system = platform.freedesktop_os_release().get("PRETTY_NAME", platform.system())
+    return f"{os.cpu_count()} cores ({model}), {system}"
+
+
+def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else "build"
+    count = int(sys.argv[2]) if len(sys.argv) > 2 else 1_000_000
+    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 7
+    report = os.path.join(build, "main", "miltoa-report")
+    if not os.access(report, os.X_OK):
+        sys.exit(f"report-scale.py: no {report}; build the miltoa-report target first")
+    if not os.access("/usr/bin/time", os.X_OK):
+        sys.exit("report-scale.py: needs /usr/bin/time (apt-get install time)")
+    wc = shutil.which("wc")
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="C.UTF-8")
+
+    folder = tempfile.mkdtemp(prefix="report-scale-")
+    try:
+        record = os.path.join(folder, "meetings.csv")
+        made = meetings_module()
+        start = time.perf_counter()
+        with open(record, "w", encoding="utf-8", newline="") as f:
+            made.write_record(made.each_meeting(count), f)
+        size = os.path.getsize(record)
+        print(f"{count:,} meetings, {size / 2**20:.1f} MiB, written in {time.perf_counter() - start:.0f} s")
+
+        # The count of meetings read must be the count written.
+        out = subprocess.run([report, "--file", record], env=env, capture_output=True, check=True).stdout
+        total = out.decode("utf-8").splitlines()[-1].split()
+        if total[0] != "合計" or int(total[1].replace(",", "")) != count:
+            sys.exit(f"report-scale.py: the report counted {total}, not {count:,} meetings")
+
+        commands = {
+            "wc -l": [wc, "-l", record],
+            "miltoa-report": [report, "--file", record],
+            "miltoa-report --csv --day": [report, "--file", record, "--csv", "--day"],
+            "miltoa-report --week --chart": [report, "--file", record, "--week", "--chart",
+                                             os.path.join(folder, "chart.png")],
+        }
+        run(commands["wc -l"], env, folder)  # into the page cache
+        times = {name: [] for name in commands}
+        memory = {name: [] for name in commands}
+        for _ in range(runs):
+            for name, command in commands.items():
+                elapsed, kib = run(command, env, folder)
+                times[name].append(elapsed)
+                memory[name].append(kib)
+    finally:
+        shutil.rmtree(folder)
+
+    print(f"{datetime.date.today().isoformat()}, {machine()}; median of {runs} runs, the page cache warm")
+    base = statistics.median(times["wc -l"])
+    for name in commands:
+        t = statistics.median(times[name])
+        peak = max(memory[name]) / 1024
+        print(f"  {name:30} {t:7.3f} s  {t / base:5.1f}x wc -l  peak {peak:6.1f} MiB")
+    t = statistics.median(times["miltoa-report"])
+    peak = max(memory["miltoa-report"]) / 1024
+    print(f"goals for miltoa-report: memory {peak:.1f} MiB < {MEMORY_GOAL_MIB} MiB "
+          f"{'met' if peak < MEMORY_GOAL_MIB else 'NOT met'}; "
+          f"time {t / base:.1f}x wc -l <= {TIME_GOAL}x {'met' if t <= TIME_GOAL * base else 'NOT met'}")
+
+
+if __name__ == "__main__":
+    main()
