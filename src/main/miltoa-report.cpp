@@ -38,8 +38,8 @@ int main(int argc, char* argv[])
         return exitWith(2);
     }
     const report::Options& options = parsed.value();
-    if (options.help) {
-        out.write(report::usageText());
+    if (options.help || options.version) {
+        out.write(options.help ? report::usageText() : QStringLiteral("miltoa-report " MILTOA_VERSION "\n"));
         if (const QString why = out.finish(); !why.isEmpty()) {
             complain(QStringLiteral("説明を最後まで出力できませんでした。%1").arg(why));
             return exitWith(1);

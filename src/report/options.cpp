@@ -50,6 +50,8 @@ base::Result<Options> parseArguments(const QStringList& arguments)
 
         if (name == QStringLiteral("--help") || name == QStringLiteral("-h")) {
             options.help = true;
+        } else if (name == QStringLiteral("--version")) {
+            options.version = true;
         } else if (name == QStringLiteral("--month") || name == QStringLiteral("--week")
                    || name == QStringLiteral("--day") || name == QStringLiteral("--fiscal-year")) {
             if (!groupingOption.isEmpty() && groupingOption != name) {
@@ -114,6 +116,7 @@ QString usageText()
         "                      ファイルをすべて読みます。何度でも指定でき、すべてを\n"
         "                      合わせて集計します（既定: %1）\n"
         "  -h, --help          この説明を表示します\n"
+        "  --version           版を表示します\n"
         "\n"
         "読めない行と、メーターが書くはずのない値の行は、行番号と理由を標準エラーに\n"
         "出して飛ばします（最初の 100 行まで。それより後は数だけを最後に出します）。\n"

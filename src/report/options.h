@@ -22,6 +22,7 @@ struct Options {
     bool csv = false;                  // the table as CSV instead of text
     QString chart;                     // a .png or .svg file to draw the chart into; empty for none
     bool help = false;
+    bool version = false;              // --version: the program's version, nothing else
 };
 
 // The arguments after the program's name; a usage error's message is in Japanese.

@@ -355,8 +355,23 @@ def office_for_everyone():
               "so that the office's is copied once the folder is mended")
 
 
+def help_and_version_without_a_display():
+    """--help and --version of all four programs, with no display at all."""
+    env = {key: value for key, value in os.environ.items()
+           if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    report = os.path.join(BUILD, "main", "miltoa-report")
+    for name, program in [*PROGRAMS.items(), ("miltoa-access-code", ACCESS_CODE), ("miltoa-report", report)]:
+        for option in ("--help", "--version"):
+            done = subprocess.run([program, option], capture_output=True, env=env, timeout=30)
+            out = done.stdout.decode(errors="replace")
+            said = out.startswith(name + " ") if option == "--version" else len(out.strip()) > 0
+            check(done.returncode == 0 and said, f"{name} {option} without a display ends with 0 and says it "
+                  f"(status {done.returncode}: {out[:60]!r} {done.stderr.decode(errors='replace')[:120]!r})")
+
+
 def main():
     os.environ.pop("DISPLAY", None)
+    help_and_version_without_a_display()
     size_limit()
     signals()
     terminal_echo()
