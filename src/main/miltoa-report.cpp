@@ -85,6 +85,9 @@ int main(int argc, char* argv[])
         return exitWith(1);
     }
 
+    if (tally.meetingsTwice() > 0)
+        err.write(QStringLiteral("miltoa-report: 同じ会議ID の会議が %1 件、重ねてありました。それぞれ一度だけ数えました。\n")
+                      .arg(tally.meetingsTwice()));
     const report::Summary summary = tally.summary();
     if (!summary.outOfRange.isEmpty()) {
         complain(QStringLiteral("%1が 64 ビット整数で表せる範囲（±9,223,372,036,854,775,807）を超えるため、"

@@ -85,9 +85,7 @@ base::Result<void> readPieces(QFile& file, std::optional<qint64> end,
 
 // A stream of the record whose meetings go to the tally and whose skipped
 // lines, among them the meetings the meter cannot have written, to skip.
-// (The record holds no id of a meeting yet, so a meeting copied into two
-// files counts twice. With one, the ids counted would be kept here, shared
-// by the halves under a lock, and a meeting met again passed over.)
+// (A meeting met again, by its id, is passed over by the tally.)
 record::RecordStream countingStream(Tally& tally, const std::function<void(const record::LineError&)>& skip)
 {
     return record::RecordStream(

@@ -115,8 +115,32 @@ void Tally::Sums::add(const Sums& other)
     pastTarget += other.pastTarget;
 }
 
+bool MeetingIds::firstTime(const QString& id)
+{
+    // 32 hex digits of the 36 characters: the id as one 128-bit number.
+    if (id.size() != 36)
+        return true;
+    Id value;
+    int digits = 0;
+    for (QChar c : id) {
+        if (c == u'-')
+            continue;
+        const int digit = c.isDigit() ? c.unicode() - u'0' : (c.unicode() | 0x20) - u'a' + 10;
+        if (digit < 0 || digit > 15)
+            return true;
+        quint64& half = digits++ < 16 ? value.high : value.low;
+        half = half << 4 | quint64(digit);
+    }
+    const std::lock_guard lock(mutex_);
+    return seen_.insert(value).second;
+}
+
 void Tally::add(const record::MeetingRecord& meeting)
 {
+    if (!meeting.id.isEmpty() && !ids_->firstTime(meeting.id)) {
+        ++twice_;
+        return;
+    }
     ++seen_;
     // The date as written: started carries the offset it was written with.
     const QDate date = meeting.started.date();
@@ -135,6 +159,7 @@ void Tally::add(const record::MeetingRecord& meeting)
 void Tally::merge(const Tally& other)
 {
     seen_ += other.seen_;
+    twice_ += other.twice_;
     for (const auto& [index, sums] : other.byPeriod_)
         byPeriod_[index].add(sums);
     total_.add(other.total_);

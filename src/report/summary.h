@@ -13,7 +13,10 @@
 #include <QString>
 
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_set>
 
 namespace report {
 
@@ -47,6 +50,31 @@ struct Summary {
     QString outOfRange;
 };
 
+// The ids of the meetings counted, shared by the tallies that count one
+// report (the halves of a large file read at once): a meeting whose record
+// was brought together from several PCs' files, and so is met twice, counts
+// once. Each id takes some 40 bytes; records of the first version have none.
+class MeetingIds {
+public:
+    // True the first time an id is given; an id that is no UUID always.
+    bool firstTime(const QString& id);
+
+private:
+    struct Id {
+        quint64 high = 0;
+        quint64 low = 0;
+        bool operator==(const Id&) const = default;
+    };
+    struct Hash {
+        std::size_t operator()(const Id& id) const noexcept
+        {
+            return std::size_t(id.low ^ id.high * 0x9E3779B97F4A7C15ULL);
+        }
+    };
+    std::mutex mutex_;
+    std::unordered_set<Id, Hash> seen_;
+};
+
 // The meetings counted by period as they come, one at a time: what it holds
 // grows with the periods, not with the meetings. The sums are kept in 128
 // bits, so that no order of adding them can overflow; only what does not
@@ -59,8 +87,13 @@ public:
     Tally(Tally&& other) : Tally(other.emptyLike()) { merge(other); }
     Tally& operator=(const Tally&) = delete;
 
-    // An empty tally that counts the same way.
-    Tally emptyLike() const { return Tally(grouping_, from_, to_); }
+    // An empty tally that counts the same way, the meeting ids shared.
+    Tally emptyLike() const
+    {
+        Tally empty(grouping_, from_, to_);
+        empty.ids_ = ids_;
+        return empty;
+    }
 
     // Counts the meeting in the period of its start date, when that date is
     // within from and to.
@@ -68,8 +101,10 @@ public:
     // Counts in what another tally of the same kind counted.
     void merge(const Tally& other);
 
-    // Every meeting given to add, within the dates or not.
+    // Every meeting given to add, within the dates or not, once.
     qint64 meetingsSeen() const { return seen_; }
+    // The meetings given again (the same id), not counted.
+    qint64 meetingsTwice() const { return twice_; }
 
     Summary summary() const;
 
@@ -91,6 +126,8 @@ private:
     std::map<qint64, Sums>::iterator last_ = byPeriod_.end(); // the period counted last
     Sums total_;
     qint64 seen_ = 0;
+    qint64 twice_ = 0;
+    std::shared_ptr<MeetingIds> ids_ = std::make_shared<MeetingIds>();
 };
 
 // The period of a meeting that started on date: the date part as the record

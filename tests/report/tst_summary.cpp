@@ -64,6 +64,7 @@ private slots:
     void sumsPast64Bits_data();
     void sumsPast64Bits();
     void talliesMerged();
+    void aMeetingMetTwiceCountsOnce();
 };
 
 void TestSummary::periodNames_data()
@@ -447,6 +448,34 @@ void TestSummary::talliesMerged()
             QCOMPARE(first.meetingsSeen(), meetings.size());
         }
     }
+}
+
+void TestSummary::aMeetingMetTwiceCountsOnce()
+{
+    // Records of several PCs brought together: the same meeting (its id) in
+    // two of them, met by two tallies of one report, counts once; meetings
+    // of the first version, which have no id, count every time.
+    record::MeetingRecord a = known::meeting(2026, 1, 5, 10, 0, 9 * 60, 1000, 60, std::nullopt, false);
+    a.id = u"0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a10"_s;
+    record::MeetingRecord b = a;
+    b.id = u"0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a11"_s;
+    record::MeetingRecord old = known::meeting(2026, 1, 6, 10, 0, 9 * 60, 10, 60, std::nullopt, false);
+    report::Tally first(Grouping::Month);
+    report::Tally second = first.emptyLike();
+    first.add(a);
+    first.add(old);
+    second.add(a);
+    second.add(b);
+    second.add(old);
+    first.merge(second);
+    const report::Summary summary = first.summary();
+    QCOMPARE(summary.total.meetings, 4);
+    QCOMPARE(summary.total.costYen, 2020);
+    QCOMPARE(first.meetingsTwice(), 1);
+    // Tallies of another report know nothing of these.
+    report::Tally other(Grouping::Month);
+    other.add(a);
+    QCOMPARE(other.summary().total.meetings, 1);
 }
 
 QTEST_GUILESS_MAIN(TestSummary)
