@@ -73,6 +73,39 @@ int main(int argc, char* argv[])
         }
     }
 
+    // A line per meeting, as it is read: from the files in turn, within the
+    // dates, each meeting once.
+    if (options.meetings) {
+        report::MeetingIds ids;
+        report::SkippedLines skipped(complain);
+        qint64 listed = 0;
+        out.write(options.csv ? report::meetingsCsvHeader() : report::meetingsHeader().toUtf8());
+        const base::Result<void> read = report::eachMeeting(
+            files.value(),
+            [&](const record::MeetingRecord& meeting) {
+                const QDate date = meeting.started.date();
+                if ((options.from && date < *options.from) || (options.to && date > *options.to)
+                    || (!meeting.id.isEmpty() && !ids.firstTime(meeting.id)))
+                    return;
+                ++listed;
+                out.write(options.csv ? report::meetingCsvLine(meeting) : report::meetingLine(meeting).toUtf8());
+            },
+            skipped);
+        if (const QString closing = skipped.closing(); !closing.isEmpty())
+            complain(closing);
+        if (!read.ok()) {
+            complain(read.problem().message);
+            return exitWith(1);
+        }
+        if (listed == 0)
+            err.write(QStringLiteral("この期間に始まった会議はありません。\n"));
+        if (const QString why = out.finish(); !why.isEmpty()) {
+            complain(QStringLiteral("一覧を最後まで出力できませんでした。%1").arg(why));
+            return exitWith(1);
+        }
+        return exitWith(0);
+    }
+
     // The meetings are counted as they are read; the lines skipped are told
     // as they are met.
     report::Tally tally(options.grouping, options.from, options.to);

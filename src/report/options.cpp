@@ -52,6 +52,8 @@ base::Result<Options> parseArguments(const QStringList& arguments)
             options.help = true;
         } else if (name == QStringLiteral("--version")) {
             options.version = true;
+        } else if (name == QStringLiteral("--meetings")) {
+            options.meetings = true;
         } else if (name == QStringLiteral("--month") || name == QStringLiteral("--week")
                    || name == QStringLiteral("--day") || name == QStringLiteral("--fiscal-year")) {
             if (!groupingOption.isEmpty() && groupingOption != name) {
@@ -110,6 +112,8 @@ QString usageText()
         "  --to YYYY-MM-DD     この日までに始まった会議だけを集計します\n"
         "  --csv               表を CSV で出力します（金額は円、時間は秒。Excel でそのまま\n"
         "                      開ける、BOM 付き UTF-8 と CR LF の改行です）\n"
+        "  --meetings          表の代わりに、会議ごとに 1 行（日付、開始、経過時間、費用、\n"
+        "                      予定コスト、目標超過、出席者）を出力します\n"
         "  --chart ファイル    期間ごとの費用の棒グラフを PNG か SVG で書きます\n"
         "                      （ファイル名の拡張子 .png / .svg で選びます）\n"
         "  --file ファイル     この記録を読みます。フォルダーなら、その中の .csv の\n"

@@ -20,6 +20,7 @@ struct Options {
     std::optional<QDate> from;         // start dates from this day on
     std::optional<QDate> to;           // start dates up to this day
     bool csv = false;                  // the table as CSV instead of text
+    bool meetings = false;             // a line per meeting instead of the table
     QString chart;                     // a .png or .svg file to draw the chart into; empty for none
     bool help = false;
     bool version = false;              // --version: the program's version, nothing else

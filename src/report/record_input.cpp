@@ -254,4 +254,34 @@ base::Result<void> countRecords(const QStringList& files, Tally& tally, SkippedL
     return {};
 }
 
+base::Result<void> eachMeeting(const QStringList& files,
+                               const std::function<void(const record::MeetingRecord& meeting)>& meeting,
+                               SkippedLines& skipped)
+{
+    for (const QString& file : files)
+        if (const base::Result<void> checked = checkRecordFile(file); !checked.ok())
+            return checked;
+    for (const QString& path : files) {
+        QFile file(path);
+        if (const base::Result<void> opened = openRecordFile(file); !opened.ok())
+            return opened;
+        const auto skip = [&skipped, &path](const record::LineError& error) { skipped.add(path, error); };
+        record::RecordStream stream(
+            [&meeting, &skip](const record::MeetingRecord& found, qsizetype line) {
+                const QString impossible = meterCannotWrite(found);
+                if (impossible.isEmpty())
+                    meeting(found);
+                else
+                    skip({line, impossible});
+            },
+            skip);
+        if (const base::Result<void> read =
+                readPieces(file, std::nullopt, [&stream](QByteArrayView piece) { stream.feed(piece); });
+            !read.ok())
+            return read;
+        stream.finish();
+    }
+    return {};
+}
+
 } // namespace report

@@ -57,4 +57,11 @@ base::Result<void> readRecordFile(const QString& path, const std::function<void(
 // second half's skipped lines are told once the first half is read.
 base::Result<void> countRecords(const QStringList& files, Tally& tally, SkippedLines& skipped);
 
+// Reads the record files in turn, each from its start (never in halves), and
+// hands every meeting the meter can have written to meeting, in the order of
+// the files and their lines; the others go to skipped, as countRecords says.
+base::Result<void> eachMeeting(const QStringList& files,
+                               const std::function<void(const record::MeetingRecord& meeting)>& meeting,
+                               SkippedLines& skipped);
+
 } // namespace report

@@ -1,5 +1,7 @@
 #include "report/summary.h"
 
+#include <algorithm>
+
 #include "meter/texts.h"
 
 #include <QStringList>
@@ -113,6 +115,10 @@ void Tally::Sums::add(const Sums& other)
     costYen += other.costYen;
     seconds += other.seconds;
     pastTarget += other.pastTarget;
+    planned += other.planned;
+    plannedCostYen += other.plannedCostYen;
+    actualOfPlannedYen += other.actualOfPlannedYen;
+    secondsPastTarget += other.secondsPastTarget;
 }
 
 bool MeetingIds::firstTime(const QString& id)
@@ -146,7 +152,14 @@ void Tally::add(const record::MeetingRecord& meeting)
     const QDate date = meeting.started.date();
     if ((from_ && date < *from_) || (to_ && date > *to_))
         return;
-    const Sums one{1, meeting.costYen, meeting.elapsedSeconds, meeting.targetMinutes && meeting.pastTarget ? 1 : 0};
+    Sums one{1, meeting.costYen, meeting.elapsedSeconds, meeting.targetMinutes && meeting.pastTarget ? 1 : 0};
+    if (meeting.plannedCostYen) {
+        one.planned = 1;
+        one.plannedCostYen = *meeting.plannedCostYen;
+        one.actualOfPlannedYen = meeting.costYen;
+    }
+    if (meeting.targetMinutes)
+        one.secondsPastTarget = std::max<Wide>(0, Wide(meeting.elapsedSeconds) - Wide(*meeting.targetMinutes) * 60);
     // Meetings come mostly in date order: the period of the last one is
     // looked up first.
     const qint64 index = periodIndex(date, grouping_);
@@ -179,9 +192,15 @@ Summary Tally::summary() const
         const std::pair<Wide, qint64*> parts[] = {{sums.meetings, &t.meetings},
                                                   {sums.costYen, &t.costYen},
                                                   {sums.seconds, &t.seconds},
-                                                  {sums.pastTarget, &t.pastTarget}};
+                                                  {sums.pastTarget, &t.pastTarget},
+                                                  {sums.planned, &t.planned},
+                                                  {sums.plannedCostYen, &t.plannedCostYen},
+                                                  {sums.actualOfPlannedYen, &t.actualOfPlannedYen},
+                                                  {sums.secondsPastTarget, &t.secondsPastTarget}};
         static const QString names[] = {QStringLiteral("会議数"), QStringLiteral("費用の合計"),
-                                        QStringLiteral("時間の合計"), QStringLiteral("目標超過の数")};
+                                        QStringLiteral("時間の合計"), QStringLiteral("目標超過の数"),
+                                        QStringLiteral("予定のある会議の数"), QStringLiteral("予定コストの合計"),
+                                        QStringLiteral("予定のある会議の費用の合計"), QStringLiteral("目標を超えた時間の合計")};
         for (std::size_t i = 0; i < std::size(parts); ++i) {
             const Wide value = parts[i].first;
             if (value < std::numeric_limits<qint64>::min() || value > std::numeric_limits<qint64>::max()) {
@@ -318,7 +337,81 @@ QString textTable(const Summary& summary)
         text += line(rows[i]);
     text += QString(tableWidth, u'-') + u'\n';
     text += line(rows.last());
+    text += planText(summary.total);
     return text;
+}
+
+namespace {
+
+struct MeetingCells {
+    QString date, start, elapsed, cost, planned, past, attendees;
+};
+
+MeetingCells meetingCells(const record::MeetingRecord& m, bool plain)
+{
+    double attendees = 0;
+    for (const record::GradeEntry& entry : m.grades)
+        attendees += entry.largestCount;
+    const qint64 s = m.elapsedSeconds;
+    return {m.started.toString(QStringLiteral("yyyy-MM-dd")), m.started.toString(QStringLiteral("HH:mm")),
+            QStringLiteral("%1:%2:%3").arg(s / 3600).arg(s / 60 % 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0')),
+            plain ? QString::number(m.costYen) : yenText(m.costYen),
+            m.plannedCostYen ? (plain ? QString::number(*m.plannedCostYen) : yenText(*m.plannedCostYen))
+                             : (plain ? QString() : QStringLiteral("-")),
+            !m.targetMinutes ? (plain ? QString() : QStringLiteral("-"))
+                             : m.pastTarget ? QStringLiteral("はい") : QStringLiteral("いいえ"),
+            QString::fromLatin1(record::tidyDecimalText(attendees))};
+}
+
+const int meetingWidths[] = {10, 5, 10, 12, 12, 8, 6};
+
+QString meetingRow(const QStringList& cells)
+{
+    QStringList parts;
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        parts << padded(cells[i], meetingWidths[i], i >= 2);
+    return parts.join(QStringLiteral("  ")) + u'\n';
+}
+
+} // namespace
+
+QString meetingsHeader()
+{
+    return meetingRow({QStringLiteral("日付"), QStringLiteral("開始"), QStringLiteral("経過時間"), QStringLiteral("費用"),
+                       QStringLiteral("予定コスト"), QStringLiteral("目標超過"), QStringLiteral("出席者")});
+}
+
+QString meetingLine(const record::MeetingRecord& meeting)
+{
+    const MeetingCells c = meetingCells(meeting, false);
+    return meetingRow({c.date, c.start, c.elapsed, c.cost, c.planned, c.past, c.attendees});
+}
+
+QByteArray meetingsCsvHeader()
+{
+    return QByteArray("\xEF\xBB\xBF") + QStringLiteral("日付,開始,経過時間,費用（円）,予定コスト（円）,目標超過,出席者\r\n").toUtf8();
+}
+
+QByteArray meetingCsvLine(const record::MeetingRecord& meeting)
+{
+    const MeetingCells c = meetingCells(meeting, true);
+    QByteArray line;
+    for (const QString& cell : {c.date, c.start, c.elapsed, c.cost, c.planned, c.past, c.attendees})
+        line += csvText(cell) + ',';
+    line.chop(1);
+    return line + "\r\n";
+}
+
+QString planText(const Totals& total)
+{
+    if (total.planned == 0)
+        return QString();
+    const qint64 over = total.actualOfPlannedYen - total.plannedCostYen;
+    return QStringLiteral("\n目標を決めた会議 %1 件: 予定コストの合計 %2、実際の費用の合計 %3（予定より %4%5）\n"
+                          "目標を超えて続いた時間の合計: %6\n")
+        .arg(groupedNumber(total.planned), yenText(total.plannedCostYen), yenText(total.actualOfPlannedYen),
+             over < 0 ? QStringLiteral("-") : QStringLiteral("+"), yenText(over < 0 ? -over : over),
+             durationText(total.secondsPastTarget));
 }
 
 QByteArray csvText(const QString& text)

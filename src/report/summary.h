@@ -29,6 +29,14 @@ struct Totals {
     qint64 costYen = 0;     // may be below zero: a cost table may hold negative costs
     qint64 seconds = 0;     // elapsed seconds as the meter counted them
     qint64 pastTarget = 0;  // meetings that ran past their target
+    // Of the meetings whose record holds a planned cost (a target was set;
+    // the record's second version): how many, their planned and their
+    // actual cost. And of every meeting with a target, the seconds it ran
+    // past it.
+    qint64 planned = 0;
+    qint64 plannedCostYen = 0;
+    qint64 actualOfPlannedYen = 0;
+    qint64 secondsPastTarget = 0;
 
     // Averages rounded to the nearest whole yen / second, halves up (towards
     // plus infinity); 0 for no meetings.
@@ -115,6 +123,10 @@ private:
         Wide costYen = 0;
         Wide seconds = 0;
         Wide pastTarget = 0;
+        Wide planned = 0;
+        Wide plannedCostYen = 0;
+        Wide actualOfPlannedYen = 0;
+        Wide secondsPastTarget = 0;
 
         void add(const Sums& other);
     };
@@ -159,6 +171,23 @@ QString rangeText(const Summary& summary);
 // period and the total, aligned for a fixed-width font in which kanji take
 // two columns. Each line ends in LF.
 QString textTable(const Summary& summary);
+
+// One meeting as --meetings lists it: its date and start as the record
+// writes them, its elapsed time, cost, planned cost (or "-"), whether it
+// ran past its target (はい, いいえ, or "-" without one) and its attendees
+// (the largest counts of the grades added up). The text line is aligned
+// under meetingsHeader; the CSV's come after meetingsCsvHeader (BOM, CR LF).
+QString meetingsHeader();
+QString meetingLine(const record::MeetingRecord& meeting);
+QByteArray meetingsCsvHeader();
+QByteArray meetingCsvLine(const record::MeetingRecord& meeting);
+
+// Planned against actual: for the meetings whose record holds a planned
+// cost, how many, the two sums and the difference, and the time all the
+// meetings with a target ran past it; two lines after an empty one, or
+// nothing when no meeting holds a planned cost (records of the first
+// version hold none). The text table ends with it.
+QString planText(const Totals& total);
 
 // The same table as CSV for a spreadsheet: UTF-8 with a byte order mark
 // (without it, Excel in Japanese reads the file as code page 932), CR LF

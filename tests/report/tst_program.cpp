@@ -7,6 +7,7 @@
 // that the record is never touched and a FIFO in its place cannot hang the
 // report.
 
+#include "record/meeting_record.h"
 #include "known_meetings.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QTimeZone>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -173,6 +175,7 @@ private slots:
     void valuesTheMeterCannotWrite();
     void negativeCosts();
     void sumsPast64Bits();
+    void recordsOfTheSecondVersion();
 
 private:
     std::unique_ptr<QTemporaryDir> home_;
@@ -801,6 +804,70 @@ void TestProgram::sumsPast64Bits()
         QVERIFY2(errors[0].contains(u"2025-12"_s) && errors[0].contains(u"費用の合計が 64 ビット整数"_s),
                  qPrintable(errors[0]));
     }
+}
+
+// Records of the second version, from two PCs that both hold one meeting
+// (the same id): each meeting counts once, in the table and in --meetings,
+// and the plan shows against the actual cost.
+void TestProgram::recordsOfTheSecondVersion()
+{
+    record::MeetingRecord a;
+    a.id = u"0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a10"_s;
+    a.edition = u"full"_s;
+    a.started = QDateTime(QDate(2026, 4, 1), QTime(10, 0), QTimeZone(9 * 3600));
+    a.ended = a.started.addSecs(3930);
+    a.elapsedSeconds = 3930;
+    a.costYen = 13000;
+    a.targetMinutes = 60;
+    a.pastTarget = true;
+    a.plannedCostYen = 12000;
+    a.grades[meter::Grade(9)] = {u"=役員"_s, 1, 65, 200};
+    a.grades[meter::Grade(2)] = {u"一般社員"_s, 2.5, 130, 55};
+    record::MeetingRecord b = a;
+    b.id = u"7d0c1e2a-0000-4000-8000-000000000001"_s;
+    b.started = b.started.addDays(1);
+    b.ended = b.started.addSecs(600);
+    b.elapsedSeconds = 600;
+    b.costYen = 2000;
+    b.targetMinutes.reset();
+    b.plannedCostYen.reset();
+    b.pastTarget = false;
+    b.grades[meter::Grade(9)].attendeeMinutes = 10;
+    b.grades[meter::Grade(2)].attendeeMinutes = 25;
+    const QString first = home() + u"/pc1.csv"_s;
+    const QString second = home() + u"/pc2.csv"_s;
+    for (const auto& [path, meetings] : {std::pair{first, QList{a}}, std::pair{second, QList{a, b}}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray bytes = record::recordHeaderV2();
+        for (const record::MeetingRecord& m : meetings)
+            bytes += record::formatRecordV2(m);
+        file.write(bytes);
+    }
+
+    const Run table = runReport({u"--fiscal-year"_s, u"--file"_s, first, u"--file"_s, second}, home());
+    QCOMPARE(table.exitCode, 0);
+    const QString text = QString::fromUtf8(table.out);
+    QVERIFY2(text.contains(u"2026年度"_s) && text.contains(u"15,000円"_s), qPrintable(text));
+    QVERIFY2(text.contains(u"目標を決めた会議 1 件: 予定コストの合計 12,000円、実際の費用の合計 13,000円（予定より +1,000円）"_s),
+             qPrintable(text));
+    QVERIFY2(text.contains(u"目標を超えて続いた時間の合計: 0時間06分"_s), qPrintable(text));
+    QVERIFY2(QString::fromUtf8(table.err).contains(u"同じ会議ID の会議が 1 件"_s), table.err.constData());
+
+    const Run listed = runReport({u"--meetings"_s, u"--file"_s, first, u"--file"_s, second}, home());
+    QCOMPARE(listed.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(listed.out).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[1].startsWith(u"2026-04-01  10:00"_s) && lines[1].contains(u"1:05:30"_s)
+                 && lines[1].contains(u"13,000円"_s) && lines[1].contains(u"12,000円"_s) && lines[1].contains(u"はい"_s)
+                 && lines[1].endsWith(u"3.5"_s),
+             qPrintable(lines[1]));
+    QVERIFY2(lines[2].startsWith(u"2026-04-02  10:00"_s) && lines[2].contains(u"0:10:00"_s), qPrintable(lines[2]));
+
+    const Run csv = runReport({u"--meetings"_s, u"--csv"_s, u"--file"_s, second}, home());
+    QCOMPARE(csv.out, QByteArray("\xEF\xBB\xBF") + u"日付,開始,経過時間,費用（円）,予定コスト（円）,目標超過,出席者\r\n"_s.toUtf8()
+                          + u"2026-04-01,10:00,1:05:30,13000,12000,はい,3.5\r\n"_s.toUtf8()
+                          + "2026-04-02,10:00,0:10:00,2000,,,3.5\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

@@ -65,6 +65,7 @@ private slots:
     void sumsPast64Bits();
     void talliesMerged();
     void aMeetingMetTwiceCountsOnce();
+    void plannedAgainstActual();
 };
 
 void TestSummary::periodNames_data()
@@ -476,6 +477,32 @@ void TestSummary::aMeetingMetTwiceCountsOnce()
     report::Tally other(Grouping::Month);
     other.add(a);
     QCOMPARE(other.summary().total.meetings, 1);
+}
+
+void TestSummary::plannedAgainstActual()
+{
+    // Two meetings with a plan (the record's second version): one over it
+    // and past its 60-minute target by 15 minutes, one under it within its
+    // target; one of the first version with a target, 30 minutes past it;
+    // one with no target.
+    record::MeetingRecord over = known::meeting(2026, 1, 5, 10, 0, 9 * 60, 15000, 75 * 60, 60, true);
+    over.plannedCostYen = 12000;
+    record::MeetingRecord under = known::meeting(2026, 1, 6, 10, 0, 9 * 60, 5000, 30 * 60, 60, false);
+    under.plannedCostYen = 9000;
+    const record::MeetingRecord old = known::meeting(2026, 1, 7, 10, 0, 9 * 60, 700, 45 * 60, 15, true);
+    const record::MeetingRecord none = known::meeting(2026, 1, 8, 10, 0, 9 * 60, 100, 600, std::nullopt, false);
+    const report::Summary summary = report::summarize({over, under, old, none}, Grouping::Month);
+    QCOMPARE(summary.total.planned, 2);
+    QCOMPARE(summary.total.plannedCostYen, 21000);
+    QCOMPARE(summary.total.actualOfPlannedYen, 20000);
+    QCOMPARE(summary.total.secondsPastTarget, 45 * 60);
+    QCOMPARE(report::planText(summary.total),
+             u"\n目標を決めた会議 2 件: 予定コストの合計 21,000円、実際の費用の合計 20,000円（予定より -1,000円）\n"
+             u"目標を超えて続いた時間の合計: 0時間45分\n"_s);
+    QVERIFY(report::textTable(summary).endsWith(report::planText(summary.total)));
+    // Records of the first version alone: the table as ever.
+    const report::Summary first = report::summarize({old, none}, Grouping::Month);
+    QVERIFY(report::planText(first.total).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSummary)
