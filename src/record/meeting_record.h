@@ -50,7 +50,7 @@ struct MeetingRecord {
     QDateTime started;           // when the meeting was first started: local time with its offset
     QDateTime ended;             // when it ended, the same way
     qint64 elapsedSeconds = 0;   // as the meter counted them
-    QString elapsedText;         // as shown: "01時間05分30秒"
+    QString elapsedText;         // as shown: "01時間05分30秒" (the first version; empty from the second)
     qint64 costYen = 0;          // as shown, whole yen
     std::optional<int> targetMinutes; // the target when one was set
     bool pastTarget = false;     // ran past the target; written (and read back) only with a target

@@ -5,9 +5,6 @@
 #include "record/record_stream.h"
 
 #include "base/text.h"
-#include "meter/texts.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +12,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -534,6 +532,9 @@ private:
     // them, and sharing the string saves decoding and memory.
     std::array<std::string, kGrades> lastTitleBytes_;
     std::array<QString, kGrades> lastTitles_;
+    // The same for the second version's, whose titles are written neutralised.
+    std::array<std::string, kGrades> lastTitleBytesV2_;
+    std::array<QString, kGrades> lastTitlesV2_;
 };
 
 QString Reader::read(const Fields& fields, MeetingRecord& record)
@@ -674,11 +675,15 @@ QString Reader::readV2(const Fields& fields, MeetingRecord& record)
     };
     record.version = 2;
 
-    const QByteArray id = unneutralised(value(fields, v2::kId));
-    static const QRegularExpression uuid(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
-    if (!uuid.match(QString::fromLatin1(id)).hasMatch())
-        return QStringLiteral("%1「%2」が UUID ではありません").arg(nameOf(v2::kId), shown(Bytes(id.data(), id.size())));
-    record.id = QString::fromLatin1(id);
+    // Lower-case hex digits in groups of 8, 4, 4, 4 and 12.
+    const Bytes id = value(fields, v2::kId);
+    bool uuid = id.size() == 36;
+    for (std::size_t i = 0; uuid && i < id.size(); ++i)
+        uuid = (i == 8 || i == 13 || i == 18 || i == 23) ? id[i] == '-'
+                                                          : (isDigit(id[i]) || (id[i] >= 'a' && id[i] <= 'f'));
+    if (!uuid)
+        return QStringLiteral("%1「%2」が UUID ではありません").arg(nameOf(v2::kId), shown(id));
+    record.id = QString::fromLatin1(id.data(), qsizetype(id.size()));
 
     const QByteArray edition = unneutralised(value(fields, v2::kEdition));
     if (edition != "full" && edition != "mini")
@@ -701,11 +706,15 @@ QString Reader::readV2(const Fields& fields, MeetingRecord& record)
     const Bytes seconds = value(fields, v2::kElapsedSeconds);
     if (!parseWhole(seconds, LLONG_MAX, &record.elapsedSeconds))
         return QStringLiteral("%1「%2」が 0 以上の整数ではありません").arg(nameOf(v2::kElapsedSeconds), shown(seconds));
+    // H:MM:SS of the seconds, written out here without allocating.
     const Bytes duration = value(fields, v2::kElapsedText);
-    if (duration != Bytes(durationText(record.elapsedSeconds).constData()))
-        return QStringLiteral("%1「%2」が%3と合いません").arg(nameOf(v2::kElapsedText), shown(duration), nameOf(v2::kElapsedSeconds));
+    char expected[32];
     const qint64 s = record.elapsedSeconds;
-    record.elapsedText = QString::fromStdU16String(meter::elapsedText(s / 3600, int(s / 60 % 60), int(s % 60)));
+    const int length = std::snprintf(expected, sizeof expected, "%lld:%02d:%02d", (long long)(s / 3600),
+                                     int(s / 60 % 60), int(s % 60));
+    if (duration != Bytes(expected, std::size_t(length)))
+        return QStringLiteral("%1「%2」が%3と合いません").arg(nameOf(v2::kElapsedText), shown(duration), nameOf(v2::kElapsedSeconds));
+    record.elapsedText.clear(); // the first version's words for it
 
     for (int column : {v2::kCost, v2::kPlannedCost}) {
         const Bytes bytes = value(fields, column);
@@ -745,10 +754,17 @@ QString Reader::readV2(const Fields& fields, MeetingRecord& record)
     for (int i = 0; i < kGrades; ++i) {
         const int titleColumn = v2::kFirstGrade + 4 * i;
         GradeEntry& entry = record.grades[meter::Grade(kGrades - i)]; // grade 9 first
-        const QByteArray title = unneutralised(value(fields, titleColumn));
-        if (!base::isUtf8(std::string_view(title.data(), std::size_t(title.size()))))
-            return QStringLiteral("%1 に UTF-8 として読めないバイトがあります").arg(nameOf(titleColumn));
-        entry.title = QString::fromUtf8(title);
+        // Most records repeat the titles of the last: decoded once.
+        const Bytes written = value(fields, titleColumn);
+        if (written != lastTitleBytesV2_[std::size_t(i)]) {
+            const QByteArray title = unneutralised(written);
+            if (!base::isUtf8(std::string_view(title.data(), std::size_t(title.size()))))
+                return QStringLiteral("%1 に UTF-8 として読めないバイトがあります").arg(nameOf(titleColumn));
+            lastTitleBytesV2_[std::size_t(i)].assign(written);
+            lastTitlesV2_[std::size_t(i)] = QString::fromUtf8(title);
+        }
+        if (!entry.title.isSharedWith(lastTitlesV2_[std::size_t(i)]))
+            entry.title = lastTitlesV2_[std::size_t(i)];
         for (int part : {1, 2, 3}) {
             const Bytes bytes = value(fields, titleColumn + part);
             const bool read = part == 1 ? parseSignedDecimal(bytes, &entry.costPerMinute)

@@ -65,7 +65,8 @@ QString meterCannotWrite(const record::MeetingRecord& meeting)
     if (meeting.elapsedSeconds > longestSeconds())
         return QStringLiteral("経過秒数「%1」が記録の日付で表せる長さ（0001 年から 9999 年まで）を超えています")
             .arg(meeting.elapsedSeconds);
-    if (!isElapsedText(meeting.elapsedText, meeting.elapsedSeconds))
+    // (The second version's H:MM:SS is checked against the seconds as it is read.)
+    if (meeting.version == 1 && !isElapsedText(meeting.elapsedText, meeting.elapsedSeconds))
         return QStringLiteral("経過時間「%1」が経過秒数 %2 と合いません")
             .arg(meeting.elapsedText.left(40))
             .arg(meeting.elapsedSeconds);

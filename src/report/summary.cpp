@@ -123,22 +123,48 @@ void Tally::Sums::add(const Sums& other)
 
 bool MeetingIds::firstTime(const QString& id)
 {
-    // 32 hex digits of the 36 characters: the id as one 128-bit number.
+    // The last 16 hex digits of the 36 characters.
     if (id.size() != 36)
         return true;
-    Id value;
-    int digits = 0;
-    for (QChar c : id) {
+    quint64 value = 0;
+    for (qsizetype i = 20; i < 36; ++i) {
+        const char16_t c = id[i].unicode();
         if (c == u'-')
             continue;
-        const int digit = c.isDigit() ? c.unicode() - u'0' : (c.unicode() | 0x20) - u'a' + 10;
-        if (digit < 0 || digit > 15)
+        const int digit = c >= u'0' && c <= u'9' ? c - u'0' : (c | 0x20) >= u'a' && (c | 0x20) <= u'f' ? (c | 0x20) - u'a' + 10 : -1;
+        if (digit < 0)
             return true;
-        quint64& half = digits++ < 16 ? value.high : value.low;
-        half = half << 4 | quint64(digit);
+        value = value << 4 | quint64(digit);
     }
+    value = value ? value : 1; // 0 marks an empty slot
     const std::lock_guard lock(mutex_);
-    return seen_.insert(value).second;
+    if ((used_ + 1) * 4 > slots_.size() * 3)
+        grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = std::size_t(value * 0x9E3779B97F4A7C15ULL) & mask;; at = (at + 1) & mask) {
+        if (slots_[at] == value)
+            return false;
+        if (slots_[at] == 0) {
+            slots_[at] = value;
+            ++used_;
+            return true;
+        }
+    }
+}
+
+void MeetingIds::grow()
+{
+    const std::size_t size = std::max<std::size_t>(1024, slots_.size() * 2);
+    std::vector<quint64> old = std::exchange(slots_, std::vector<quint64>(size));
+    const std::size_t mask = slots_.size() - 1;
+    for (quint64 value : old) {
+        if (value == 0)
+            continue;
+        std::size_t at = std::size_t(value * 0x9E3779B97F4A7C15ULL) & mask;
+        while (slots_[at] != 0)
+            at = (at + 1) & mask;
+        slots_[at] = value;
+    }
 }
 
 void Tally::add(const record::MeetingRecord& meeting)

@@ -16,7 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <unordered_set>
+#include <vector>
 
 namespace report {
 
@@ -61,26 +61,21 @@ struct Summary {
 // The ids of the meetings counted, shared by the tallies that count one
 // report (the halves of a large file read at once): a meeting whose record
 // was brought together from several PCs' files, and so is met twice, counts
-// once. Each id takes some 40 bytes; records of the first version have none.
+// once. An id is kept as the last 64 of its 122 random bits, in a flat
+// table of at most 16 bytes an id (two meetings in a million million
+// million would have to share them to be taken for one); records of the
+// first version have no id.
 class MeetingIds {
 public:
     // True the first time an id is given; an id that is no UUID always.
     bool firstTime(const QString& id);
 
 private:
-    struct Id {
-        quint64 high = 0;
-        quint64 low = 0;
-        bool operator==(const Id&) const = default;
-    };
-    struct Hash {
-        std::size_t operator()(const Id& id) const noexcept
-        {
-            return std::size_t(id.low ^ id.high * 0x9E3779B97F4A7C15ULL);
-        }
-    };
+    void grow();
+
     std::mutex mutex_;
-    std::unordered_set<Id, Hash> seen_;
+    std::vector<quint64> slots_; // 0: empty
+    std::size_t used_ = 0;
 };
 
 // The meetings counted by period as they come, one at a time: what it holds

@@ -324,8 +324,8 @@ MeetingRecord sampleV2()
     const int costs[] = {200, 150, 120, 105, 90, 75, 65, 55, 45};
     for (int i = 0; i < record::kGrades; ++i)
         m.grades[meter::Grade(9 - i)].costPerMinute = costs[i];
-    // As the reader gives it back: the elapsed time in the meter's words.
-    m.elapsedText = u"01時間05分30秒"_s;
+    // As the reader gives it back: the elapsed time as H:MM:SS alone.
+    m.elapsedText.clear();
     return m;
 }
 
@@ -422,7 +422,6 @@ void TestFormat::roundTripV2_data()
     odd.costYen = -3600;
     odd.grades[meter::Grade(9)].costPerMinute = -60;
     odd.elapsedSeconds = 360000 + 59;
-    odd.elapsedText = u"100時間00分59秒"_s;
     odd.ended = odd.started.addSecs(360059);
     QTest::newRow("no target, capped, interrupted, below zero, 100 hours") << odd;
     MeetingRecord offsets = sample;

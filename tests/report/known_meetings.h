@@ -15,6 +15,7 @@ inline record::MeetingRecord meeting(int year, int month, int day, int hour, int
                                      qint64 cost, qint64 seconds, std::optional<int> target, bool past)
 {
     record::MeetingRecord m;
+    m.version = 1; // as the first version writes it: the elapsed time in words
     m.edition = QStringLiteral("full");
     m.started = QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::OffsetFromUTC, offsetMinutes * 60);
     m.ended = m.started.addSecs(seconds);
