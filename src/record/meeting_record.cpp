@@ -39,6 +39,15 @@ void appendTwoDigits(QByteArray& out, int value)
     out += char('0' + value % 10);
 }
 
+// The byte order mark, the column names and CR LF.
+QByteArray headerOf(const QStringList& names)
+{
+    QByteArray bytes("\xEF\xBB\xBF");
+    bytes += names.join(u',').toUtf8();
+    bytes += "\r\n";
+    return bytes;
+}
+
 } // namespace
 
 QByteArray csvField(const QByteArray& field)
@@ -55,13 +64,7 @@ const QStringList& columnNames()
     return names;
 }
 
-QByteArray recordHeader()
-{
-    QByteArray bytes("\xEF\xBB\xBF");
-    bytes += columnNames().join(u',').toUtf8();
-    bytes += "\r\n";
-    return bytes;
-}
+QByteArray recordHeader() { return headerOf(columnNames()); }
 
 QByteArray decimalText(double value)
 {
@@ -117,13 +120,7 @@ const QStringList& columnNamesV2()
     return names;
 }
 
-QByteArray recordHeaderV2()
-{
-    QByteArray bytes("\xEF\xBB\xBF");
-    bytes += columnNamesV2().join(u',').toUtf8();
-    bytes += "\r\n";
-    return bytes;
-}
+QByteArray recordHeaderV2() { return headerOf(columnNamesV2()); }
 
 QByteArray neutralised(const QByteArray& text)
 {

@@ -121,15 +121,22 @@ def read_until(fd, text, timeout=20):
     return seen.decode(errors="replace")
 
 
+def on_a_terminal(home, command=(ACCESS_CODE,)):
+    """miltoa-access-code (or command) on a terminal of its own (a pty that
+    is its controlling terminal): the terminal's end and the process."""
+    master, slave = pty.openpty()
+    process = subprocess.Popen(list(command), stdin=slave, stdout=slave, stderr=slave,
+                               env=home_environment(home), start_new_session=True,
+                               preexec_fn=lambda: __import__("fcntl").ioctl(0, termios.TIOCSCTTY, 0))
+    os.close(slave)
+    return master, process
+
+
 def terminal_echo():
     print("miltoa-access-code gives the terminal its echo back", flush=True)
     for how in ("SIGTERM", "Ctrl-C", "SIGHUP"):
         with tempfile.TemporaryDirectory() as home:
-            master, slave = pty.openpty()
-            process = subprocess.Popen([ACCESS_CODE], stdin=slave, stdout=slave, stderr=slave,
-                                       env=home_environment(home), start_new_session=True,
-                                       preexec_fn=lambda: __import__("fcntl").ioctl(0, termios.TIOCSCTTY, 0))
-            os.close(slave)
+            master, process = on_a_terminal(home)
             prompt = read_until(master, "新しいアクセスコード")
             echo_while_typing = termios.tcgetattr(master)[3] & termios.ECHO
             if how == "SIGTERM":
@@ -188,11 +195,7 @@ def wait_for_state(pid, wanted, timeout=20):
 def echo_across_a_stop():
     print("miltoa-access-code keeps the code hidden across Ctrl-Z and fg", flush=True)
     with tempfile.TemporaryDirectory() as home:
-        master, slave = pty.openpty()
-        launcher = subprocess.Popen([sys.executable, "-c", JOB_LAUNCHER, ACCESS_CODE], stdin=slave, stdout=slave,
-                                    stderr=slave, env=home_environment(home), start_new_session=True,
-                                    preexec_fn=lambda: __import__("fcntl").ioctl(0, termios.TIOCSCTTY, 0))
-        os.close(slave)
+        master, launcher = on_a_terminal(home, (sys.executable, "-c", JOB_LAUNCHER, ACCESS_CODE))
         read_until(master, "新しいアクセスコード")
         with open(f"/proc/{launcher.pid}/task/{launcher.pid}/children") as children:
             tool = int(children.read().split()[0])
@@ -223,11 +226,7 @@ def echo_across_a_stop():
     # Where nothing could continue it (no shell in its session), Ctrl-Z
     # does not stop it, and the echo stays off.
     with tempfile.TemporaryDirectory() as home:
-        master, slave = pty.openpty()
-        process = subprocess.Popen([ACCESS_CODE], stdin=slave, stdout=slave, stderr=slave,
-                                   env=home_environment(home), start_new_session=True,
-                                   preexec_fn=lambda: __import__("fcntl").ioctl(0, termios.TIOCSCTTY, 0))
-        os.close(slave)
+        master, process = on_a_terminal(home)
         read_until(master, "新しいアクセスコード")
         os.write(master, b"\x1a")
         time.sleep(0.5)

@@ -35,6 +35,21 @@ struct Run {
     QByteArray err;
 };
 
+// What a started program did, once it ended (killed after 20 s).
+Run finished(QProcess& process)
+{
+    Run run;
+    run.finished = process.waitForFinished(20000);
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
 // Runs the program without a display and with a home of its own; env adds
 // to or, with an empty value, removes from that environment.
 Run runReport(const QStringList& arguments, const QString& home, const QMap<QString, QString>& env = {},
@@ -58,16 +73,7 @@ Run runReport(const QStringList& arguments, const QString& home, const QMap<QStr
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
     process.start(kProgram, arguments);
-    Run run;
-    run.finished = process.waitForFinished(20000);
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return finished(process);
 }
 
 QByteArray fileBytes(const QString& path)
@@ -98,16 +104,7 @@ Run runThroughShell(const QString& setup, const QString& redirect, const QString
     process.setProcessEnvironment(environment);
     process.start(u"/bin/sh"_s, QStringList{u"-c"_s, setup + u"; exec \"$0\" \"$@\" "_s + redirect, kProgram}
                                     + arguments);
-    Run run;
-    run.finished = process.waitForFinished(20000);
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return finished(process);
 }
 
 // A record of some meetings, with the lines given after them.
