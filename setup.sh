@@ -15,7 +15,8 @@ cd "$(dirname "$0")"
 # the GTK platform theme, its dark theme and qt6ct for the look of the
 # windows under dark desktop themes; for the Debian package test: git (it builds from the
 # tracked files), dpkg-dev and debhelper to build, lintian, binutils
-# (readelf) for the hardening, man-db to check the manual pages; Xorg with its
+# (readelf) for the hardening, man-db to check the manual pages, autopkgtest
+# for the package's own tests (debian/tests); Xorg with its
 # dummy video driver and xrandr for a desktop with two monitors; LibreOffice
 # Calc (without its GUI) to open the meeting record as a spreadsheet does.
 packages="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libsodium-dev
@@ -23,7 +24,7 @@ packages="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-s
           xvfb xauth xdotool x11-utils imagemagick dbus-daemon
           desktop-file-utils appstream openbox python3-pyatspi at-spi2-core libxcb1-dev
           clang libclang-rt-14-dev qt6-gtk-platformtheme gnome-themes-extra qt6ct
-          git dpkg-dev debhelper lintian binutils man-db
+          git dpkg-dev debhelper lintian binutils man-db autopkgtest
           xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils libreoffice-calc-nogui"
 # For the tests only, the Windows build: MinGW-w64 and Ninja to cross-build,
 # NSIS for the installer, Wine to run the Windows tests. (Qt and libsodium

@@ -1,10 +1,13 @@
 #!/bin/sh
 # check-package.sh SOURCE_FOLDER BUILD_FOLDER
 # Builds the Debian package with Debian's own tooling from a copy of the
-# tracked files, runs lintian on it, checks its control data, conffiles,
-# contents and the hardening of every program; then unpacks it and starts
-# both programs from it (offscreen), which must put their first-start files
-# in place, copied from the package's office-wide defaults, and keep running.
+# tracked files (source and binary, with the unit and system tests run by
+# dh_auto_test), runs lintian on both, checks that the tests ran and that
+# nocheck leaves them out, the control data, conffiles, contents and the
+# hardening of every program; then unpacks it and starts both programs from
+# it (offscreen), which must put their first-start files in place, copied
+# from the package's office-wide defaults, and keep running; last, the
+# package's autopkgtests (debian/tests) on this machine.
 set -eu
 source=$1
 build=$2
@@ -20,16 +23,48 @@ git -C "$source" ls-files -z >"$work/tracked" ||
     fail "cannot list the tracked files of $source: the package is built from a git work tree"
 tar -C "$source" --null --ignore-failed-read -T "$work/tracked" -cf - | tar -xf - -C "$work/src"
 
-(cd "$work/src" && env -u DEB_BUILD_OPTIONS dpkg-buildpackage -b -us -uc -jauto) >"$work/build.log" 2>&1 || {
+started=$(date +%s)
+(cd "$work/src" && env -u DEB_BUILD_OPTIONS -u DEB_BUILD_PROFILES dpkg-buildpackage -us -uc -jauto) \
+    >"$work/build.log" 2>&1 || {
     tail -n 100 "$work/build.log"; fail "dpkg-buildpackage failed (whole log: $work/build.log)"; }
+echo "dpkg-buildpackage: $(($(date +%s) - started)) s"
 deb=$(ls "$work"/miltoa_*_*.deb)
+dsc=$(ls "$work"/miltoa_*.dsc)
+changes=$(ls "$work"/miltoa_*_*.changes)
 
-# lintian: no error, no warning; informational tags are named in the README.
+# lintian on the source and the binary package: no error, no warning;
+# informational tags are named in the README.
 status=0
-lintian --fail-on error,warning -i -I --show-overrides "$deb" >"$work/lintian.log" 2>&1 || status=$?
-echo "lintian $(basename "$deb"):"
+lintian --fail-on error,warning -i -I --show-overrides "$changes" >"$work/lintian.log" 2>&1 || status=$?
+echo "lintian $(basename "$changes"):"
 cat "$work/lintian.log"
 [ "$status" -eq 0 ] || fail "lintian found errors or warnings"
+
+# The unit and system tests ran in dh_auto_test and passed; none of those
+# that need a display, the package itself or clang. ctest sums up the time
+# of each label it ran.
+labels=$(sed -n '/^Label Time Summary:/,/^$/s/^ *\([a-z]*\) *= .*(\([0-9]*\) tests\{0,1\})$/\1 \2/p' "$work/build.log")
+echo "tests run in dh_auto_test, by label:" $labels
+grep -q '^100% tests passed, 0 tests failed out of [1-9]' "$work/build.log" ||
+    fail "the build log shows no passed tests from dh_auto_test"
+echo "$labels" | grep -q '^unit [1-9]' || fail "dh_auto_test ran no unit test"
+echo "$labels" | grep -q '^system [1-9]' || fail "dh_auto_test ran no system test"
+[ -z "$(echo "$labels" | grep -Ev '^(unit|system) ')" ] || fail "dh_auto_test ran tests of other labels: $labels"
+! grep -Eq '^ *[0-9]+/[0-9]+ Test +#[0-9]+: record_spreadsheet ' "$work/build.log" ||
+    fail "dh_auto_test ran record_spreadsheet (LibreOffice is no build dependency)"
+
+# With nocheck (the build option, or the build profile that leaves out the
+# <!nocheck> build dependencies) the tests are neither built nor run.
+rulesRun() { (cd "$work/src" && env "$@" make -s -n -f debian/rules override_dh_auto_configure override_dh_auto_test); }
+rulesRun -u DEB_BUILD_OPTIONS -u DEB_BUILD_PROFILES >"$work/rules.check" 2>&1 || fail "debian/rules: $(cat "$work/rules.check")"
+grep -q -- '-DBUILD_TESTING=ON' "$work/rules.check" && grep -q 'ctest ' "$work/rules.check" ||
+    fail "debian/rules does not build and run the tests: $(cat "$work/rules.check")"
+for setting in DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck; do
+    rulesRun -u DEB_BUILD_OPTIONS -u DEB_BUILD_PROFILES "$setting" >"$work/rules.check" 2>&1 ||
+        fail "debian/rules with $setting: $(cat "$work/rules.check")"
+    grep -q -- '-DBUILD_TESTING=OFF' "$work/rules.check" && ! grep -q 'ctest' "$work/rules.check" ||
+        fail "with $setting debian/rules still builds or runs the tests: $(cat "$work/rules.check")"
+done
 
 [ "$(dpkg-deb -f "$deb" Package)" = miltoa ] || fail "package name"
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -69,6 +104,11 @@ grep -Eq ' \./usr/share/doc/miltoa/README\.Debian(\.gz)?$' "$work/contents" ||
 # Every user's first start copies the access code setting (a hash only).
 grep -q '^-rw-r--r-- root/root .* \./etc/xdg/miltoa/access-code$' "$work/contents" ||
     fail "etc/xdg/miltoa/access-code is not root's with mode 0644: $(grep access-code "$work/contents")"
+
+# The four programs, and none of the test tools built beside them.
+installed=$(sed -n 's|.* \./usr/bin/\([^/][^/]*\)$|\1|p' "$work/contents" | sort | tr '\n' ' ')
+[ "$installed" = "miltoa miltoa-access-code miltoa-mini miltoa-report " ] ||
+    fail "the package's /usr/bin holds $installed"
 
 dpkg-deb -x "$deb" "$work/root"
 
@@ -125,4 +165,32 @@ for program in miltoa miltoa-mini; do
     cmp "$home/config/miltoa/access-code" "$work/root/etc/xdg/miltoa/access-code" ||
         fail "$program did not put the office's access code setting in place"
 done
+
+# The autopkgtests (debian/tests) of the package. As root, autopkgtest
+# itself with the null virtualisation server: on this machine, which it
+# gives the package and the tests' dependencies (apt-get), so the package is
+# purged again afterwards. The same tests run on the unpacked package
+# instead (MILTOA_TEST_ROOT) as another user, who cannot install it, and
+# where miltoa is installed already, which the test is not to replace.
+started=$(date +%s)
+if [ "$(id -u)" -eq 0 ] && ! dpkg-query -W -f '${Status}\n' miltoa 2>/dev/null | grep -q ' installed$'; then
+    trap 'dpkg --purge miltoa >/dev/null 2>&1 || true' EXIT
+    status=0
+    autopkgtest --no-built-binaries --timeout-test=300 --output-dir "$work/autopkgtest" \
+        "$deb" "$dsc" -- null >"$work/autopkgtest.log" 2>&1 || status=$?
+    dpkg --purge miltoa >"$work/purge.log" 2>&1 || { cat "$work/purge.log"; fail "dpkg --purge miltoa failed"; }
+    trap - EXIT
+    cat "$work/autopkgtest/summary" 2>/dev/null || true
+    [ "$status" -eq 0 ] || { cat "$work/autopkgtest.log"; fail "autopkgtest ended with $status"; }
+else
+    dpkg-deb -x "$deb" "$work/tests-root"
+    for test in $(sed -n 's/^Tests: *//p' "$work/src/debian/tests/control"); do
+        status=0
+        (cd "$work/src" && AUTOPKGTEST_TMP= MILTOA_TEST_ROOT=$work/tests-root sh "debian/tests/$test") \
+            >"$work/test-$test.log" 2>&1 || status=$?
+        [ "$status" -eq 0 ] || { cat "$work/test-$test.log"; fail "debian/tests/$test on the unpacked package ended with $status"; }
+        echo "$test (on the unpacked package) PASS"
+    done
+fi
+echo "autopkgtest: $(($(date +%s) - started)) s"
 echo "debian_package: $(basename "$deb") is fine"
