@@ -1,5 +1,7 @@
 #include "record/in_progress.h"
 
+#include "base/file_access.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,7 +28,7 @@ bool looksLikeALine(const QByteArray& bytes)
 std::unique_ptr<MeetingInProgress> MeetingInProgress::begin(const RecordFile& record, const QString& id)
 {
     const QString stem = QDir(folderOf(record)).filePath(linePrefix + id);
-    if (!QDir().mkpath(folderOf(record)))
+    if (!base::makeFolders(folderOf(record)).ok()) // the user's alone, as the record's own
         return nullptr;
     std::unique_ptr<base::FileLock> lock = base::FileLock::take(stem + lockSuffix);
     if (!lock)

@@ -378,9 +378,8 @@ MeetingCells meetingCells(const record::MeetingRecord& m, bool plain)
     double attendees = 0;
     for (const record::GradeEntry& entry : m.grades)
         attendees += entry.largestCount;
-    const qint64 s = m.elapsedSeconds;
     return {m.started.toString(QStringLiteral("yyyy-MM-dd")), m.started.toString(QStringLiteral("HH:mm")),
-            QStringLiteral("%1:%2:%3").arg(s / 3600).arg(s / 60 % 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0')),
+            QString::fromLatin1(record::durationText(m.elapsedSeconds)),
             plain ? QString::number(m.costYen) : yenText(m.costYen),
             m.plannedCostYen ? (plain ? QString::number(*m.plannedCostYen) : yenText(*m.plannedCostYen))
                              : (plain ? QString() : QStringLiteral("-")),
