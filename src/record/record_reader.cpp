@@ -12,10 +12,13 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace record {
 namespace {
@@ -103,6 +106,155 @@ struct Scan {
     std::size_t next = 0;        // where the next line begins
 };
 
+#if defined(__SSE2__)
+// Which of 64 bytes are commas, and which double quotes or line ends: a
+// bit a byte, the first byte's lowest.
+struct Masks {
+    quint64 commas = 0;
+    quint64 stops = 0; // double quotes and line ends
+};
+
+// std::popcount without the POPCNT instruction, which the machines the
+// programs are built for may lack: inline, not a call into the runtime.
+int bitCount(quint64 x)
+{
+    x -= (x >> 1) & 0x5555555555555555ULL;
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return int((x * 0x0101010101010101ULL) >> 56);
+}
+
+Masks masksAt(const char* p)
+{
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    Masks masks;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const quint64 commas = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, comma)));
+        const quint64 stops = unsigned(_mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi8(block, quote), _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)))));
+        masks.commas |= commas << (16 * i);
+        masks.stops |= stops << (16 * i);
+    }
+    return masks;
+}
+
+// The record beginning at pos split at its commas 64 bytes at a time: what
+// scanRecord makes of a record on one line whose fields are whole (every
+// record the programs write, but for a title over two lines). False for any
+// other (a line end inside quotes, a quote inside a bare field or text
+// after a closing one, more fields than a record has, the data ending
+// before the line does), which scanRecord then reads byte by byte; fields
+// may hold some of its fields.
+//
+// Where the commas are is taken from the masks with no branch a comma: a
+// branch whose way cannot be foretold, taken at each field, would cost
+// more than the rest of the work.
+bool scanWholeLine(Bytes data, std::size_t pos, Fields& fields, Scan& scan)
+{
+    const std::size_t n = data.size();
+    // Where each field ends (its comma or the line end), with room for the
+    // 16 written past the last at a time.
+    constexpr int kMost = kColumnsV2 + 1;
+    std::array<std::uint32_t, kMost + 64 + 16> ends;
+    // The quoted fields, which the ends do not tell.
+    struct Quoted {
+        int index;
+        Field field;
+    };
+    std::array<Quoted, 16> quoted;
+    int quotedCount = 0;
+    int count = 0;
+    std::size_t start = pos; // where the field under way begins
+    std::size_t p = pos;
+    const auto endsOf = [&](quint64 commas, std::size_t at) {
+        const int found = bitCount(commas);
+        std::uint32_t* out = ends.data() + count;
+        const auto eight = [&](std::uint32_t* out) {
+            for (int i = 0; i < 8; ++i) {
+                out[i] = std::uint32_t(at - pos) + std::uint32_t(std::countr_zero(commas));
+                commas &= commas - 1;
+            }
+        };
+        eight(out);
+        if (found > 8) {
+            eight(out + 8);
+            for (int i = 16; i < found; ++i) {
+                out[i] = std::uint32_t(at - pos) + std::uint32_t(std::countr_zero(commas));
+                commas &= commas - 1;
+            }
+        }
+        count += found;
+    };
+    std::size_t lineEnd = 0;
+    for (;;) {
+        if (p + 64 > n || count > kMost || p - pos > 0xFFFF0000u)
+            return false;
+        const Masks masks = masksAt(data.data() + p);
+        if (masks.stops == 0) {
+            endsOf(masks.commas, p);
+            p += 64;
+            continue;
+        }
+        const int stopAt = std::countr_zero(masks.stops);
+        const std::size_t at = p + std::size_t(stopAt);
+        endsOf(stopAt == 0 ? 0 : masks.commas & (~quint64(0) >> (64 - stopAt)), p);
+        if (count > kMost)
+            return false;
+        if (data[at] != '"') {
+            lineEnd = at;
+            ends[std::size_t(count++)] = std::uint32_t(at - pos);
+            break;
+        }
+        start = count == 0 ? pos : pos + ends[std::size_t(count - 1)] + 1;
+        if (at != start || quotedCount == int(quoted.size()))
+            return false; // a quote inside a bare field (or too many quoted ones to keep)
+        // A quoted field, up to its closing quote on this line.
+        Field field;
+        std::size_t q = at + 1;
+        for (;;) {
+            q = runEnd<'"' + 1>(data, q, kQuotedStops);
+            if (q + 1 >= n || data[q] != '"')
+                return false;
+            if (data[q + 1] != '"')
+                break;
+            field.doubledQuotes = true;
+            q += 2;
+        }
+        field.raw = data.substr(at + 1, q - at - 1);
+        const std::size_t after = q + 1;
+        if (data[after] != ',' && !isLineEnd(data[after]))
+            return false;
+        quoted[std::size_t(quotedCount++)] = {count, field};
+        ends[std::size_t(count++)] = std::uint32_t(after - pos);
+        if (data[after] != ',') {
+            lineEnd = after;
+            break;
+        }
+        p = after + 1;
+    }
+    if (count > kMost)
+        return false;
+    const int kept = std::min(count, kColumnsV2);
+    std::size_t begin = pos;
+    for (int i = 0; i < kept; ++i) {
+        const std::size_t end = pos + ends[std::size_t(i)];
+        fields[std::size_t(i)] = {data.substr(begin, end - begin), false};
+        begin = end + 1;
+    }
+    for (int i = 0; i < quotedCount; ++i)
+        if (quoted[std::size_t(i)].index < kept)
+            fields[std::size_t(quoted[std::size_t(i)].index)] = quoted[std::size_t(i)].field;
+    scan.fieldCount = count;
+    scan.lineEnded = true;
+    scan.next = lineEnd + lineEndLength(data, lineEnd);
+    return true;
+}
+#endif
+
 // Splits the record beginning at pos into fields. With acrossLines, a quoted
 // field runs over line ends as RFC 4180 says; without, the record is one
 // physical line and a line end inside quotes leaves the quote unclosed.
@@ -110,6 +262,10 @@ Scan scanRecord(Bytes data, std::size_t pos, bool acrossLines, Fields& fields)
 {
     const std::size_t n = data.size();
     Scan scan;
+#if defined(__SSE2__)
+    if (scanWholeLine(data, pos, fields, scan))
+        return scan;
+#endif
     std::size_t p = pos;
 
     // A malformed record: the line it begins on is done with.
@@ -360,39 +516,58 @@ bool digitsAt(Bytes s, std::size_t at, std::size_t count, int* value)
     return true;
 }
 
-// 2026-01-05T10:00:00+09:00 (or ...Z); an invalid QDateTime when it is not.
-QDateTime parseDateTime(Bytes s)
+// An instant as the record writes it: milliseconds since 1970 (UTC) and the
+// offset of the local time it was written in.
+struct Instant {
+    qint64 msecs = 0;
+    int offsetSeconds = 0;
+};
+
+// 2026-01-05T10:00:00+09:00 (or ...Z); false when it is not.
+bool parseInstant(Bytes s, Instant* instant)
 {
     if (s.size() != 25 && s.size() != 20)
-        return {};
+        return false;
     int year, month, day, hour, minute, second;
     if (!digitsAt(s, 0, 4, &year) || s[4] != '-' || !digitsAt(s, 5, 2, &month) || s[7] != '-'
         || !digitsAt(s, 8, 2, &day) || s[10] != 'T' || !digitsAt(s, 11, 2, &hour) || s[13] != ':'
         || !digitsAt(s, 14, 2, &minute) || s[16] != ':' || !digitsAt(s, 17, 2, &second))
-        return {};
+        return false;
     if (!QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second))
-        return {};
+        return false;
     int offsetSeconds = 0;
     if (s.size() == 20) {
         if (s[19] != 'Z')
-            return {};
+            return false;
     } else {
         int offsetHours, offsetMinutes;
         if ((s[19] != '+' && s[19] != '-') || !digitsAt(s, 20, 2, &offsetHours) || s[22] != ':'
             || !digitsAt(s, 23, 2, &offsetMinutes) || offsetHours > 23 || offsetMinutes > 59)
-            return {};
+            return false;
         offsetSeconds = (offsetHours * 60 + offsetMinutes) * 60 * (s[19] == '-' ? -1 : 1);
     }
     // The instant from the days since 1970-01-01 of the proleptic Gregorian
-    // calendar, counted in eras of 400 years: the same QDateTime as one made
-    // of a QDate and a QTime, for less than half the work.
+    // calendar, counted in eras of 400 years: the same instant as a QDate
+    // and a QTime make, for less than half the work.
     const int y = year - (month <= 2 ? 1 : 0);
     const int era = y / 400;
     const int yearOfEra = y - era * 400;
     const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
     const qint64 days = qint64(era) * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear - 719468;
     const qint64 seconds = days * 86400 + hour * 3600 + minute * 60 + second - offsetSeconds;
-    return QDateTime::fromMSecsSinceEpoch(seconds * 1000, Qt::OffsetFromUTC, offsetSeconds);
+    *instant = {seconds * 1000, offsetSeconds};
+    return true;
+}
+
+// Sets dateTime to the instant at its offset. A record read into again
+// mostly holds a time at the same offset: that one is set in place, with no
+// new allocation.
+void setInstant(QDateTime& dateTime, const Instant& instant)
+{
+    if (dateTime.timeSpec() == Qt::OffsetFromUTC && dateTime.offsetFromUtc() == instant.offsetSeconds)
+        dateTime.setMSecsSinceEpoch(instant.msecs);
+    else
+        dateTime = QDateTime::fromMSecsSinceEpoch(instant.msecs, Qt::OffsetFromUTC, instant.offsetSeconds);
 }
 
 // ---------------------------------------------------------------- reasons
@@ -532,9 +707,49 @@ private:
     // them, and sharing the string saves decoding and memory.
     std::array<std::string, kGrades> lastTitleBytes_;
     std::array<QString, kGrades> lastTitles_;
-    // The same for the second version's, whose titles are written neutralised.
-    std::array<std::string, kGrades> lastTitleBytesV2_;
-    std::array<QString, kGrades> lastTitlesV2_;
+    // The second version's titles, written neutralised: the last few of
+    // each grade as written and as read, the one met last first. Records
+    // that bring several offices' tables together change their titles
+    // often, among a few.
+    struct KnownTitle {
+        bool met = false;
+        std::string written;
+        QString title;
+    };
+    struct KnownTitles {
+        std::array<KnownTitle, 8> titles;
+        std::size_t last = 0; // the one met last
+        std::size_t next = 0; // the one to give up for a new title
+    };
+    std::array<KnownTitles, kGrades> knownTitles_;
+
+    // The title that is written so: one of those known, or read anew;
+    // false when its bytes are no UTF-8.
+    bool knownTitle(KnownTitles& known, Bytes written, const QString** title)
+    {
+        if (known.titles[known.last].met && known.titles[known.last].written == written) [[likely]] {
+            *title = &known.titles[known.last].title;
+            return true;
+        }
+        for (std::size_t i = 0; i < known.titles.size(); ++i) {
+            if (known.titles[i].met && known.titles[i].written == written) {
+                known.last = i;
+                *title = &known.titles[i].title;
+                return true;
+            }
+        }
+        const QByteArray unwritten = unneutralised(written);
+        if (!base::isUtf8(std::string_view(unwritten.data(), std::size_t(unwritten.size()))))
+            return false;
+        KnownTitle& made = known.titles[known.next];
+        made.met = true;
+        made.written.assign(written);
+        made.title = QString::fromUtf8(unwritten);
+        known.last = known.next;
+        known.next = (known.next + 1) % known.titles.size();
+        *title = &made.title;
+        return true;
+    }
 };
 
 QString Reader::read(const Fields& fields, MeetingRecord& record)
@@ -553,10 +768,10 @@ QString Reader::read(const Fields& fields, MeetingRecord& record)
 
     for (int column : {kStarted, kEnded}) {
         const Bytes bytes = value(fields, column);
-        QDateTime dateTime = parseDateTime(bytes);
-        if (!dateTime.isValid())
+        Instant instant;
+        if (!parseInstant(bytes, &instant))
             return QStringLiteral("%1「%2」が日時として読めません").arg(name(column), shown(bytes));
-        (column == kStarted ? record.started : record.ended) = std::move(dateTime);
+        setInstant(column == kStarted ? record.started : record.ended, instant);
     }
 
     for (int column : {kElapsedSeconds, kCost}) {
@@ -629,16 +844,52 @@ bool parseSignedDecimal(Bytes s, double* value)
 }
 
 // The second version's date and time and its offset, as one instant.
-QDateTime parseLocalDateTime(Bytes local, Bytes offset)
+bool parseLocalDateTime(Bytes local, Bytes offset, Instant* instant)
 {
     // 2026-01-05 10:00:00 and UTC+09:00 make 2026-01-05T10:00:00+09:00.
     if (local.size() != 19 || local[10] != ' ' || offset.size() != 9 || !offset.starts_with("UTC"))
-        return {};
+        return false;
     char joined[25];
     std::memcpy(joined, local.data(), 19);
     joined[10] = 'T';
     std::memcpy(joined + 19, offset.data() + 3, 6);
-    return parseDateTime(Bytes(joined, sizeof joined));
+    return parseInstant(Bytes(joined, sizeof joined), instant);
+}
+
+// H:MM:SS of seconds (0 or more) into out, which has room for 32 bytes; its
+// length.
+std::size_t writeDuration(qint64 seconds, char* out)
+{
+    char* at = std::to_chars(out, out + 20, seconds / 3600).ptr;
+    for (const int part : {int(seconds / 60 % 60), int(seconds % 60)}) {
+        *at++ = ':';
+        *at++ = char('0' + part / 10);
+        *at++ = char('0' + part % 10);
+    }
+    return std::size_t(at - out);
+}
+
+// Lower-case hex digits in groups of 8, 4, 4, 4 and 12, joined by hyphens.
+bool isUuid(Bytes id)
+{
+    static constexpr std::array<bool, 256> kHex = [] {
+        std::array<bool, 256> hex{};
+        for (const char c : std::string_view("0123456789abcdef"))
+            hex[static_cast<unsigned char>(c)] = true;
+        return hex;
+    }();
+    if (id.size() != 36 || id[8] != '-' || id[13] != '-' || id[18] != '-' || id[23] != '-')
+        return false;
+    // The digits looked up with no branch a byte: the hyphens, already
+    // seen, are looked up as digits.
+    char digits[36];
+    std::memcpy(digits, id.data(), sizeof digits);
+    for (const std::size_t hyphen : {8, 13, 18, 23})
+        digits[hyphen] = '0';
+    bool hex = true;
+    for (const char c : digits)
+        hex &= kHex[static_cast<unsigned char>(c)];
+    return hex;
 }
 
 namespace v2 {
@@ -675,33 +926,43 @@ QString Reader::readV2(const Fields& fields, MeetingRecord& record)
     };
     record.version = 2;
 
-    // Lower-case hex digits in groups of 8, 4, 4, 4 and 12.
     const Bytes id = value(fields, v2::kId);
-    bool uuid = id.size() == 36;
-    for (std::size_t i = 0; uuid && i < id.size(); ++i)
-        uuid = (i == 8 || i == 13 || i == 18 || i == 23) ? id[i] == '-'
-                                                          : (isDigit(id[i]) || (id[i] >= 'a' && id[i] <= 'f'));
-    if (!uuid)
+    if (!isUuid(id))
         return QStringLiteral("%1「%2」が UUID ではありません").arg(nameOf(v2::kId), shown(id));
-    record.id = QString::fromLatin1(id.data(), qsizetype(id.size()));
+    // Written over the id read before: no new allocation for each line
+    // (but where someone keeps a copy of that one).
+    record.id.resize(qsizetype(id.size()));
+    QChar* idChars = record.id.data();
+    for (std::size_t i = 0; i < id.size(); ++i)
+        idChars[i] = QLatin1Char(id[i]);
 
-    const QByteArray edition = unneutralised(value(fields, v2::kEdition));
-    if (edition != "full" && edition != "mini")
+    // Neither edition's name is written neutralised.
+    const Bytes edition = value(fields, v2::kEdition);
+    static const QString full = QStringLiteral("full");
+    static const QString mini = QStringLiteral("mini");
+    if (edition == "full")
+        record.edition = full;
+    else if (edition == "mini")
+        record.edition = mini;
+    else
+    {
+        const QByteArray written = unneutralised(edition);
         return QStringLiteral("%1「%2」が full でも mini でもありません")
-            .arg(nameOf(v2::kEdition), shown(Bytes(edition.data(), edition.size())));
-    record.edition = QString::fromLatin1(edition);
+            .arg(nameOf(v2::kEdition), shown(Bytes(written.data(), std::size_t(written.size()))));
+    }
 
     const Bytes offset = value(fields, v2::kOffset);
+    Instant instants[2];
     for (int column : {v2::kStarted, v2::kEnded}) {
         const Bytes bytes = value(fields, column);
-        QDateTime dateTime = parseLocalDateTime(bytes, offset);
-        if (!dateTime.isValid())
+        if (!parseLocalDateTime(bytes, offset, &instants[column == v2::kEnded]))
             return QStringLiteral("%1「%2」（%3「%4」）が日時として読めません")
                 .arg(nameOf(column), shown(bytes), nameOf(v2::kOffset), shown(offset));
-        (column == v2::kStarted ? record.started : record.ended) = std::move(dateTime);
     }
-    if (record.ended < record.started)
+    if (instants[1].msecs < instants[0].msecs)
         return QStringLiteral("%1が%2より前です").arg(nameOf(v2::kEnded), nameOf(v2::kStarted));
+    setInstant(record.started, instants[0]);
+    setInstant(record.ended, instants[1]);
 
     const Bytes seconds = value(fields, v2::kElapsedSeconds);
     if (!parseWhole(seconds, LLONG_MAX, &record.elapsedSeconds))
@@ -709,10 +970,7 @@ QString Reader::readV2(const Fields& fields, MeetingRecord& record)
     // H:MM:SS of the seconds, written out here without allocating.
     const Bytes duration = value(fields, v2::kElapsedText);
     char expected[32];
-    const qint64 s = record.elapsedSeconds;
-    const int length = std::snprintf(expected, sizeof expected, "%lld:%02d:%02d", (long long)(s / 3600),
-                                     int(s / 60 % 60), int(s % 60));
-    if (duration != Bytes(expected, std::size_t(length)))
+    if (duration != Bytes(expected, writeDuration(record.elapsedSeconds, expected)))
         return QStringLiteral("%1「%2」が%3と合いません").arg(nameOf(v2::kElapsedText), shown(duration), nameOf(v2::kElapsedSeconds));
     record.elapsedText.clear(); // the first version's words for it
 
@@ -755,16 +1013,11 @@ QString Reader::readV2(const Fields& fields, MeetingRecord& record)
         const int titleColumn = v2::kFirstGrade + 4 * i;
         GradeEntry& entry = record.grades[meter::Grade(kGrades - i)]; // grade 9 first
         // Most records repeat the titles of the last: decoded once.
-        const Bytes written = value(fields, titleColumn);
-        if (written != lastTitleBytesV2_[std::size_t(i)]) {
-            const QByteArray title = unneutralised(written);
-            if (!base::isUtf8(std::string_view(title.data(), std::size_t(title.size()))))
-                return QStringLiteral("%1 に UTF-8 として読めないバイトがあります").arg(nameOf(titleColumn));
-            lastTitleBytesV2_[std::size_t(i)].assign(written);
-            lastTitlesV2_[std::size_t(i)] = QString::fromUtf8(title);
-        }
-        if (!entry.title.isSharedWith(lastTitlesV2_[std::size_t(i)]))
-            entry.title = lastTitlesV2_[std::size_t(i)];
+        const QString* title = nullptr;
+        if (!knownTitle(knownTitles_[std::size_t(i)], value(fields, titleColumn), &title))
+            return QStringLiteral("%1 に UTF-8 として読めないバイトがあります").arg(nameOf(titleColumn));
+        if (!entry.title.isSharedWith(*title))
+            entry.title = *title;
         for (int part : {1, 2, 3}) {
             const Bytes bytes = value(fields, titleColumn + part);
             const bool read = part == 1 ? parseSignedDecimal(bytes, &entry.costPerMinute)

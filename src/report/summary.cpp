@@ -1,6 +1,7 @@
 #include "report/summary.h"
 
 #include <algorithm>
+#include <array>
 
 #include "meter/texts.h"
 
@@ -121,46 +122,98 @@ void Tally::Sums::add(const Sums& other)
     secondsPastTarget += other.secondsPastTarget;
 }
 
-bool MeetingIds::firstTime(const QString& id)
+std::optional<quint64> MeetingIds::key(const QString& id)
 {
     // The last 16 hex digits of the 36 characters.
     if (id.size() != 36)
-        return true;
+        return std::nullopt;
+    // Each character's value, or 16 for one that is no hex digit; looked
+    // up with no branch a character.
+    static constexpr std::array<quint8, 128> kValues = [] {
+        std::array<quint8, 128> values{};
+        values.fill(16);
+        for (int c = 0; c < 10; ++c)
+            values[std::size_t('0' + c)] = quint8(c);
+        for (int c = 0; c < 6; ++c)
+            values[std::size_t('a' + c)] = values[std::size_t('A' + c)] = quint8(10 + c);
+        return values;
+    }();
+    if (id[23] != u'-')
+        return std::nullopt;
     quint64 value = 0;
+    unsigned bad = 0;
+    const char16_t* const chars = reinterpret_cast<const char16_t*>(id.constData());
     for (qsizetype i = 20; i < 36; ++i) {
-        const char16_t c = id[i].unicode();
-        if (c == u'-')
+        if (i == 23)
             continue;
-        const int digit = c >= u'0' && c <= u'9' ? c - u'0' : (c | 0x20) >= u'a' && (c | 0x20) <= u'f' ? (c | 0x20) - u'a' + 10 : -1;
-        if (digit < 0)
-            return true;
-        value = value << 4 | quint64(digit);
+        const char16_t c = chars[i];
+        const unsigned digit = kValues[c & 0x7F] | (c >= 0x80 ? 16 : 0);
+        bad |= digit;
+        value = value << 4 | (digit & 15);
     }
-    value = value ? value : 1; // 0 marks an empty slot
+    if (bad & 16)
+        return std::nullopt;
+    return value ? value : 1; // 0 marks an empty slot
+}
+
+namespace {
+
+std::size_t home(quint64 key, std::size_t mask)
+{
+    return std::size_t(key * 0x9E3779B97F4A7C15ULL) & mask;
+}
+
+} // namespace
+
+void MeetingIds::firstTimes(const quint64* keys, std::size_t count, bool* first)
+{
     const std::lock_guard lock(mutex_);
-    if ((used_ + 1) * 4 > slots_.size() * 3)
-        grow();
+    if ((used_ + count) * 4 > slots_.size() * 3)
+        grow(used_ + count);
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = std::size_t(value * 0x9E3779B97F4A7C15ULL) & mask;; at = (at + 1) & mask) {
-        if (slots_[at] == value)
-            return false;
-        if (slots_[at] == 0) {
-            slots_[at] = value;
-            ++used_;
-            return true;
+    // The slots of the keys a little further on are fetched while these are
+    // looked at: most lookups miss the cache, the table being large.
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < std::min(count, kAhead); ++i)
+        __builtin_prefetch(&slots_[home(keys[i], mask)]);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            __builtin_prefetch(&slots_[home(keys[i + kAhead], mask)]);
+        first[i] = true;
+        for (std::size_t at = home(keys[i], mask);; at = (at + 1) & mask) {
+            if (slots_[at] == keys[i]) {
+                first[i] = false;
+                break;
+            }
+            if (slots_[at] == 0) {
+                slots_[at] = keys[i];
+                ++used_;
+                break;
+            }
         }
     }
 }
 
-void MeetingIds::grow()
+bool MeetingIds::firstTime(const QString& id)
 {
-    const std::size_t size = std::max<std::size_t>(1024, slots_.size() * 2);
+    const std::optional<quint64> found = key(id);
+    bool first = true;
+    if (found)
+        firstTimes(&*found, 1, &first);
+    return first;
+}
+
+void MeetingIds::grow(std::size_t wanted)
+{
+    std::size_t size = std::max<std::size_t>(1024, slots_.size());
+    while (wanted * 4 > size * 3)
+        size *= 2;
     std::vector<quint64> old = std::exchange(slots_, std::vector<quint64>(size));
     const std::size_t mask = slots_.size() - 1;
     for (quint64 value : old) {
         if (value == 0)
             continue;
-        std::size_t at = std::size_t(value * 0x9E3779B97F4A7C15ULL) & mask;
+        std::size_t at = home(value, mask);
         while (slots_[at] != 0)
             at = (at + 1) & mask;
         slots_[at] = value;
@@ -169,34 +222,73 @@ void MeetingIds::grow()
 
 void Tally::add(const record::MeetingRecord& meeting)
 {
-    if (!meeting.id.isEmpty() && !ids_->firstTime(meeting.id)) {
-        ++twice_;
-        return;
-    }
-    ++seen_;
     // The date as written: started carries the offset it was written with.
     const QDate date = meeting.started.date();
-    if ((from_ && date < *from_) || (to_ && date > *to_))
+    Counted counted;
+    counted.within = !((from_ && date < *from_) || (to_ && date > *to_));
+    if (counted.within) {
+        counted.period = periodIndex(date, grouping_);
+        counted.costYen = meeting.costYen;
+        counted.seconds = meeting.elapsedSeconds;
+        counted.pastTarget = meeting.targetMinutes && meeting.pastTarget;
+        if (meeting.plannedCostYen) {
+            counted.planned = true;
+            counted.plannedCostYen = *meeting.plannedCostYen;
+        }
+        if (meeting.targetMinutes)
+            counted.secondsPastTarget = std::max<qint64>(0, meeting.elapsedSeconds - qint64(*meeting.targetMinutes) * 60);
+    }
+    const std::optional<quint64> key = meeting.id.isEmpty() ? std::nullopt : MeetingIds::key(meeting.id);
+    if (!key) {
+        count(counted);
         return;
-    Sums one{1, meeting.costYen, meeting.elapsedSeconds, meeting.targetMinutes && meeting.pastTarget ? 1 : 0};
-    if (meeting.plannedCostYen) {
+    }
+    waitingKeys_.push_back(*key);
+    waiting_.push_back(counted);
+    if (waiting_.size() >= kBatch)
+        settle();
+}
+
+void Tally::settle() const
+{
+    if (waiting_.empty())
+        return;
+    std::unique_ptr<bool[]> first(new bool[waiting_.size()]);
+    ids_->firstTimes(waitingKeys_.data(), waitingKeys_.size(), first.get());
+    for (std::size_t i = 0; i < waiting_.size(); ++i) {
+        if (first[i])
+            count(waiting_[i]);
+        else
+            ++twice_;
+    }
+    waitingKeys_.clear();
+    waiting_.clear();
+}
+
+void Tally::count(const Counted& meeting) const
+{
+    ++seen_;
+    if (!meeting.within)
+        return;
+    Sums one{1, meeting.costYen, meeting.seconds, meeting.pastTarget ? 1 : 0};
+    if (meeting.planned) {
         one.planned = 1;
-        one.plannedCostYen = *meeting.plannedCostYen;
+        one.plannedCostYen = meeting.plannedCostYen;
         one.actualOfPlannedYen = meeting.costYen;
     }
-    if (meeting.targetMinutes)
-        one.secondsPastTarget = std::max<Wide>(0, Wide(meeting.elapsedSeconds) - Wide(*meeting.targetMinutes) * 60);
+    one.secondsPastTarget = meeting.secondsPastTarget;
     // Meetings come mostly in date order: the period of the last one is
     // looked up first.
-    const qint64 index = periodIndex(date, grouping_);
-    if (last_ == byPeriod_.end() || last_->first != index)
-        last_ = byPeriod_.try_emplace(index).first;
+    if (last_ == byPeriod_.end() || last_->first != meeting.period)
+        last_ = byPeriod_.try_emplace(meeting.period).first;
     last_->second.add(one);
     total_.add(one);
 }
 
 void Tally::merge(const Tally& other)
 {
+    settle();
+    other.settle();
     seen_ += other.seen_;
     twice_ += other.twice_;
     for (const auto& [index, sums] : other.byPeriod_)
@@ -206,6 +298,7 @@ void Tally::merge(const Tally& other)
 
 Summary Tally::summary() const
 {
+    settle();
     Summary summary;
     summary.grouping = grouping_;
     summary.from = from_;

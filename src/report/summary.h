@@ -67,11 +67,19 @@ struct Summary {
 // first version have no id.
 class MeetingIds {
 public:
+    // The bits of the id that are kept; nothing for an id that is no UUID
+    // (such a meeting always counts).
+    static std::optional<quint64> key(const QString& id);
+
+    // For each of count keys, whether it is met for the first time; the
+    // keys are kept. A batch at a time, so that the lock is taken once for
+    // many meetings and the table's memory is fetched ahead.
+    void firstTimes(const quint64* keys, std::size_t count, bool* first);
     // True the first time an id is given; an id that is no UUID always.
     bool firstTime(const QString& id);
 
 private:
-    void grow();
+    void grow(std::size_t wanted);
 
     std::mutex mutex_;
     std::vector<quint64> slots_; // 0: empty
@@ -105,9 +113,17 @@ public:
     void merge(const Tally& other);
 
     // Every meeting given to add, within the dates or not, once.
-    qint64 meetingsSeen() const { return seen_; }
+    qint64 meetingsSeen() const
+    {
+        settle();
+        return seen_;
+    }
     // The meetings given again (the same id), not counted.
-    qint64 meetingsTwice() const { return twice_; }
+    qint64 meetingsTwice() const
+    {
+        settle();
+        return twice_;
+    }
 
     Summary summary() const;
 
@@ -126,14 +142,36 @@ private:
         void add(const Sums& other);
     };
 
+    // What is counted of a meeting: its period, whether its date is within
+    // from and to, and its figures.
+    struct Counted {
+        qint64 period = 0;
+        bool within = false;
+        bool pastTarget = false;
+        bool planned = false;
+        qint64 costYen = 0;
+        qint64 seconds = 0;
+        qint64 plannedCostYen = 0;
+        qint64 secondsPastTarget = 0;
+    };
+
+    void count(const Counted& meeting) const;
+    // Counts the meetings that wait for their ids to be looked up.
+    void settle() const;
+
     Grouping grouping_;
     std::optional<QDate> from_;
     std::optional<QDate> to_;
-    std::map<qint64, Sums> byPeriod_;
-    std::map<qint64, Sums>::iterator last_ = byPeriod_.end(); // the period counted last
-    Sums total_;
-    qint64 seen_ = 0;
-    qint64 twice_ = 0;
+    // Meetings with an id wait here, a batch at a time, until their ids
+    // are looked up (settle); what the tally tells counts them first.
+    static constexpr std::size_t kBatch = 2048;
+    mutable std::vector<quint64> waitingKeys_;
+    mutable std::vector<Counted> waiting_;
+    mutable std::map<qint64, Sums> byPeriod_;
+    mutable std::map<qint64, Sums>::iterator last_ = byPeriod_.end(); // the period counted last
+    mutable Sums total_;
+    mutable qint64 seen_ = 0;
+    mutable qint64 twice_ = 0;
     std::shared_ptr<MeetingIds> ids_ = std::make_shared<MeetingIds>();
 };
 

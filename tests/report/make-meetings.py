@@ -8,7 +8,9 @@ own, apart from the C++ code under test.
 
 The record is written with Python's csv module (minimal quoting, CR LF),
 so it is also a second writer of the format: the tests check that the C++
-reader and writer give back these very bytes.
+reader and writer give back these very bytes. The fixture is of the
+record's first version; write_record_v2 writes the same meetings in the
+second (tools/bench/report-scale.py times the report on them).
 """
 import csv
 import datetime
@@ -23,6 +25,14 @@ HEADER = ["エディション", "開始日時", "終了日時", "経過秒数", 
 for grade in range(9, 0, -1):
     HEADER += [f"Grade {grade} 役職名", f"Grade {grade} 最大人数", f"Grade {grade} 延べ人分"]
 assert len(HEADER) == 35
+# The second version's columns (the record the programs write now).
+HEADER_V2 = ["会議ID", "エディション", "開始日時", "終了日時", "UTCオフセット", "経過秒数", "経過時間", "費用（円）",
+             "予定コスト（円）", "目標時間（分）", "目標超過", "上限で停止", "中断"]
+for grade in range(9, 0, -1):
+    HEADER_V2 += [f"等級{grade} 役職名", f"等級{grade} 1分当たりの人件費（円）", f"等級{grade} 最大人数", f"等級{grade} 延べ人分"]
+assert len(HEADER_V2) == 49
+# Costs a minute of a usual table, grade 9 first.
+COSTS = [200, 150, 120, 105, 90, 75, 65, 55, 45]
 
 # The queries the tests run, and the file with the expected output of each.
 QUERIES = {
@@ -84,6 +94,33 @@ def each_meeting(count, seed=20260105):
         }
 
 
+def yen_and_sen(sen):
+    text = f"{'-' if sen < 0 else ''}{abs(sen) // 100}.{abs(sen) % 100:02d}".rstrip("0").rstrip(".")
+    return "0" if text == "-0" else text
+
+
+def second_version(meetings, seed=20261213):
+    """The meetings with what the second version adds: an id, the planned
+    cost, each grade's cost a minute, the cap and 中断. Drawn from a generator
+    of their own, so that the first version's meetings stay as they were."""
+    rng = Lcg(seed)
+    for m in meetings:
+        words = [rng.next(1 << 16) for _ in range(8)]
+        words[3] = 0x4000 | (words[3] & 0x0FFF)  # version 4
+        words[4] = 0x8000 | (words[4] & 0x3FFF)  # the variant
+        hexed = "".join(f"{w:04x}" for w in words)
+        m = dict(m)
+        m["id"] = f"{hexed[:8]}-{hexed[8:12]}-{hexed[12:16]}-{hexed[16:20]}-{hexed[20:]}"
+        m["planned"] = None if m["target"] is None else rng.next(300000)
+        # Now and then a cost in yen and sen, negative too (a table may hold it).
+        m["costs"] = [str(COSTS[g]) if rng.next(10) else yen_and_sen(rng.next(40000) - 5000) for g in range(9)]
+        if rng.next(40) == 0:  # a title a spreadsheet would take for a formula
+            m["grades"] = [("=1+1", *m["grades"][0][1:])] + m["grades"][1:]
+        m["capped"] = m["cost"] == 999999
+        m["interrupted"] = rng.next(50) == 0
+        yield m
+
+
 def make_meetings(count):
     return list(each_meeting(count))
 
@@ -101,6 +138,36 @@ def record_row(m):
     for title, largest, minutes in m["grades"]:
         row += [title, decimal_text(largest), decimal_text(minutes)]
     return row
+
+
+def neutralised(text):
+    return "'" + text if text[:1] in ("=", "+", "-", "@", "\t", "\r", "'") else text
+
+
+def record_row_v2(m):
+    h, rest = divmod(m["elapsed"], 3600)
+    local = "%Y-%m-%d %H:%M:%S"
+    minutes = int(m["started"].utcoffset().total_seconds()) // 60
+    sign = "-" if minutes < 0 else "+"
+    yes_no = {True: "はい", False: "いいえ", None: ""}
+    row = [m["id"], m["edition"], m["started"].strftime(local), m["ended"].strftime(local),
+           f"UTC{sign}{abs(minutes) // 60:02d}:{abs(minutes) % 60:02d}", str(m["elapsed"]),
+           f"{h}:{rest // 60:02d}:{rest % 60:02d}", str(m["cost"]),
+           "" if m["planned"] is None else str(m["planned"]),
+           "" if m["target"] is None else str(m["target"]), yes_no[m["past"]],
+           yes_no[m["capped"]], yes_no[m["interrupted"]]]
+    for (title, largest, minutes), cost in zip(m["grades"], m["costs"]):
+        row += [neutralised(title), cost, decimal_text(largest), decimal_text(minutes)]
+    return row
+
+
+def write_record_v2(meetings, stream):
+    """Writes a record of the second version, as write_record does the first."""
+    stream.write("\ufeff")
+    writer = csv.writer(stream, lineterminator="\r\n")
+    writer.writerow(HEADER_V2)
+    for m in second_version(meetings):
+        writer.writerow(record_row_v2(m))
 
 
 def write_record(meetings, stream):

@@ -40,6 +40,22 @@ QByteArray line(qint64 cost, int column = -1, const QByteArray& value = {}, cons
 
 enum Column { kEdition = 0, kStarted = 1, kElapsedText = 4, kCost = 5, kTitle9 = 8 };
 
+// A meeting of the second version with the job titles of grades 9 and 8
+// given; the cost tells meetings apart.
+record::MeetingRecord meetingV2(qint64 cost, const QString& title9, const QString& title8)
+{
+    record::MeetingRecord m = known::meetings().first();
+    m.version = 2;
+    m.elapsedText.clear();
+    m.id = u"0f8c1a52-5d0e-4b8e-9a57-%1"_s.arg(cost, 12, 10, QLatin1Char('0'));
+    m.costYen = cost;
+    m.grade(meter::Grade(9)).title = title9;
+    m.grade(meter::Grade(8)).title = title8;
+    for (meter::Grade grade : meter::Grade::descending())
+        m.grade(grade).costPerMinute = 100.5;
+    return m;
+}
+
 // What a reading gave: the records (as the writer writes them), and the
 // lines skipped with their reasons, each in file order.
 struct Reading {
@@ -158,6 +174,7 @@ class TestStream : public QObject {
     Q_OBJECT
 
 private slots:
+    void titlesAtEveryPlace();
     void asParseRecords_data();
     void asParseRecords();
     void asParseRecordsOnBrokenFiles();
@@ -170,6 +187,32 @@ private slots:
     void readOnFromALine_data();
     void readOnFromALine();
 };
+
+void TestStream::titlesAtEveryPlace()
+{
+    // Titles of every length, bare and quoted, in lines of the second
+    // version: each read back as written, by the whole file's reading and
+    // by a stream fed a byte at a time. Grade 9's titles come back among
+    // eleven, grade 8's among five.
+    QList<record::MeetingRecord> written;
+    QByteArray bytes = record::recordHeaderV2();
+    for (int length = 0; length <= 70; ++length) {
+        for (const QString& variant : {u""_s, u",x"_s, u"\"\""_s, u"=1+1"_s, u"課長"_s}) {
+            const qint64 cost = written.size();
+            const QString title9 = QString(length, u'x') + variant + QString::number(cost % 11);
+            written << meetingV2(cost, title9, variant + QString::number(cost % 5));
+            bytes += record::formatRecordV2(written.last());
+        }
+    }
+    const record::ParseResult parsed = record::parseRecords(bytes);
+    QCOMPARE(parsed.errors, QList<record::LineError>());
+    QCOMPARE(parsed.records.size(), written.size());
+    for (qsizetype i = 0; i < written.size(); ++i)
+        QVERIFY2(parsed.records[i] == written[i], qPrintable(written[i].grade(meter::Grade(9)).title));
+    const Reading read = streamed(bytes, 1);
+    QCOMPARE(read.skipped, QStringList());
+    QCOMPARE(read.records, whole(bytes).records);
+}
 
 void TestStream::asParseRecords_data()
 {
@@ -212,6 +255,17 @@ void TestStream::asParseRecords_data()
     QTest::newRow("cut at the end of the file") << header + line(1) + cutInQuotes;
     QTest::newRow("CR LF everywhere inside quotes")
         << header + line(1, kTitle9, "\"a\r\n\r\nb\"") + line(2, kTitle9, "\"\r\"") + line(3);
+    // Fields are looked at 64 bytes at a time: a title of every length
+    // brings every field, quote and line end to every place in them.
+    QByteArray shifted = header;
+    for (int length = 0; length <= 70; ++length) {
+        const QByteArray title(length, 'x');
+        shifted += line(length, kTitle9, title) + line(length, kTitle9, "\"" + title + ",\"\"\"")
+            + line(length, kTitle9, title + "\"q") + line(length, kTitle9, "\"" + title + "\"q")
+            + line(length, kTitle9, "\"" + title) + line(length, kTitle9, title + ",") + "\r"
+            + line(length, kCost, title) + "\n";
+    }
+    QTest::newRow("fields at every place, bare, quoted and broken") << shifted;
 }
 
 void TestStream::asParseRecords()
@@ -228,10 +282,13 @@ void TestStream::asParseRecords()
 
 void TestStream::asParseRecordsOnBrokenFiles()
 {
-    // The first lines of the fixture, broken at random in 150 ways.
-    const QByteArray start = fixture().left(6000);
-    for (quint64 seed = 1; seed <= 150; ++seed) {
-        const QByteArray bytes = mutated(start, seed);
+    // The first lines of the fixture, and of a record of the second
+    // version, each broken at random in 150 ways.
+    QByteArray second = record::recordHeaderV2();
+    for (int i = 0; i < 30; ++i)
+        second += record::formatRecordV2(meetingV2(i, i % 3 ? u"課長"_s : u"部長,\"代理\""_s, i % 4 ? u"係長"_s : u"二行の\r\n役職"_s));
+    for (quint64 seed = 1; seed <= 300; ++seed) {
+        const QByteArray bytes = mutated(seed <= 150 ? fixture().left(6000) : second, seed);
         for (qsizetype piece : {0, 1, 7, 300}) {
             Reading reference = whole(bytes);
             Reading read = streamed(bytes, piece);

@@ -7,6 +7,7 @@
 #include "report/summary.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTest>
 
 #include <climits>
@@ -65,6 +66,7 @@ private slots:
     void sumsPast64Bits();
     void talliesMerged();
     void aMeetingMetTwiceCountsOnce();
+    void manyMeetingsSomeTwice();
     void plannedAgainstActual();
 };
 
@@ -449,6 +451,44 @@ void TestSummary::talliesMerged()
             QCOMPARE(first.meetingsSeen(), meetings.size());
         }
     }
+}
+
+void TestSummary::manyMeetingsSomeTwice()
+{
+    // Ten thousand meetings, a batch of ids looked up at a time: every
+    // seventh is mostly one met before (in either tally), and those of
+    // December fall outside the dates. Each meeting counts once, what was
+    // met twice is told, and what was seen is seen whatever the dates.
+    const auto meetingNumbered = [](int n) {
+        record::MeetingRecord m = known::meeting(2026, 1 + n % 12, 5, 10, 0, 9 * 60, n, 60, std::nullopt, false);
+        m.id = u"0f8c1a52-5d0e-4b8e-9a57-%1"_s.arg(quint64(n) * 0x9E3779B9ULL, 12, 16, QLatin1Char('0'));
+        return m;
+    };
+    report::Tally first(Grouping::Month, std::nullopt, QDate(2026, 11, 30));
+    report::Tally second = first.emptyLike();
+    qint64 cost = 0;
+    qint64 counted = 0;
+    qint64 again = 0;
+    QSet<int> met;
+    for (int i = 0; i < 10000; ++i) {
+        const int n = i % 7 == 6 ? i / 2 : i;
+        (i % 3 == 0 ? second : first).add(meetingNumbered(n));
+        if (met.contains(n)) {
+            ++again;
+            continue;
+        }
+        met.insert(n);
+        if (n % 12 != 11) {
+            cost += n;
+            ++counted;
+        }
+    }
+    first.merge(second);
+    const report::Summary summary = first.summary();
+    QCOMPARE(summary.total.meetings, counted);
+    QCOMPARE(summary.total.costYen, cost);
+    QCOMPARE(first.meetingsTwice(), again);
+    QCOMPARE(first.meetingsSeen(), 10000 - again);
 }
 
 void TestSummary::aMeetingMetTwiceCountsOnce()

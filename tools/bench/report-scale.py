@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The report over a large record, beside wc -l: writes a record of MEETINGS
 made-up meetings (1,000,000 unless told; the meetings of
-tests/report/make-meetings.py, some with titles in quotes and over two lines),
+tests/report/make-meetings.py, some with titles in quotes and over two lines)
+in the record's second version, or its first when VERSION is 1,
 then runs `wc -l` and `miltoa-report` on it in turn, RUNS times each (7
 unless told), after a first reading that brings the file into the page
 cache, and prints the median wall time of each, the peak memory of the
@@ -9,11 +10,11 @@ report (its maximum resident set, as /usr/bin/time reports it; each
 command runs under it, wc -l too), and how they stand against the goals:
 under 64 MiB, within 10x the time of wc -l.
 
-    tools/bench/report-scale.py [BUILD] [MEETINGS] [RUNS]
+    tools/bench/report-scale.py [BUILD] [MEETINGS] [RUNS] [VERSION]
 
 BUILD is the build folder (build unless told). Writing the record takes
-Python some 35 s a million meetings; it goes in a temporary folder, removed
-at the end.
+Python some 35 s a million meetings of the first version, 60 s of the
+second; it goes in a temporary folder, removed at the end.
 """
 import datetime
 import importlib.util
@@ -74,6 +75,9 @@ def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 1_000_000
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 7
+    version = int(sys.argv[4]) if len(sys.argv) > 4 else 2
+    if version not in (1, 2):
+        sys.exit("report-scale.py: VERSION is 1 or 2")
     report = os.path.join(build, "main", "miltoa-report")
     if not os.access(report, os.X_OK):
         sys.exit(f"report-scale.py: no {report}; build the miltoa-report target first")
@@ -88,14 +92,16 @@ def main():
         made = meetings_module()
         start = time.perf_counter()
         with open(record, "w", encoding="utf-8", newline="") as f:
-            made.write_record(made.each_meeting(count), f)
+            write = made.write_record_v2 if version == 2 else made.write_record
+            write(made.each_meeting(count), f)
         size = os.path.getsize(record)
-        print(f"{count:,} meetings, {size / 2**20:.1f} MiB, written in {time.perf_counter() - start:.0f} s")
+        print(f"{count:,} meetings (the record's version {version}), {size / 2**20:.1f} MiB, "
+              f"written in {time.perf_counter() - start:.0f} s")
 
         # The count of meetings read must be the count written.
         out = subprocess.run([report, "--file", record], env=env, capture_output=True, check=True).stdout
-        total = out.decode("utf-8").splitlines()[-1].split()
-        if total[0] != "合計" or int(total[1].replace(",", "")) != count:
+        total = next((line.split() for line in out.decode("utf-8").splitlines() if line.startswith("合計")), ["?", "0"])
+        if int(total[1].replace(",", "")) != count:
             sys.exit(f"report-scale.py: the report counted {total}, not {count:,} meetings")
 
         commands = {
