@@ -604,6 +604,21 @@ QString countReason(int count)
 
 // ---------------------------------------------------------------- records
 
+// The edition's name into edition, one string shared by all records; false
+// for neither.
+bool readEdition(Bytes name, QString& edition)
+{
+    static const QString full = QStringLiteral("full");
+    static const QString mini = QStringLiteral("mini");
+    if (name == "full")
+        edition = full;
+    else if (name == "mini")
+        edition = mini;
+    else
+        return false;
+    return true;
+}
+
 enum Column {
     kEdition,
     kStarted,
@@ -757,13 +772,7 @@ QString Reader::read(const Fields& fields, MeetingRecord& record)
     QString reason;
 
     const Bytes edition = value(fields, kEdition);
-    static const QString full = QStringLiteral("full");
-    static const QString mini = QStringLiteral("mini");
-    if (edition == "full")
-        record.edition = full;
-    else if (edition == "mini")
-        record.edition = mini;
-    else
+    if (!readEdition(edition, record.edition))
         return QStringLiteral("%1「%2」が full でも mini でもありません").arg(name(kEdition), shown(edition));
 
     for (int column : {kStarted, kEnded}) {
@@ -938,14 +947,7 @@ QString Reader::readV2(const Fields& fields, MeetingRecord& record)
 
     // Neither edition's name is written neutralised.
     const Bytes edition = value(fields, v2::kEdition);
-    static const QString full = QStringLiteral("full");
-    static const QString mini = QStringLiteral("mini");
-    if (edition == "full")
-        record.edition = full;
-    else if (edition == "mini")
-        record.edition = mini;
-    else
-    {
+    if (!readEdition(edition, record.edition)) {
         const QByteArray written = unneutralised(edition);
         return QStringLiteral("%1「%2」が full でも mini でもありません")
             .arg(nameOf(v2::kEdition), shown(Bytes(written.data(), std::size_t(written.size()))));
