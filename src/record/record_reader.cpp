@@ -143,17 +143,16 @@ Masks masksAt(const char* p)
 }
 
 // The record beginning at pos split at its commas 64 bytes at a time: what
-// scanRecord makes of a record on one line whose fields are whole (every
-// record the programs write, but for a title over two lines). False for any
-// other (a line end inside quotes, a quote inside a bare field or text
-// after a closing one, more fields than a record has, the data ending
-// before the line does), which scanRecord then reads byte by byte; fields
-// may hold some of its fields.
+// scanRecord makes of a record whose fields are whole, and of one whose
+// quotes a line end leaves unclosed without acrossLines. False for any other
+// (a quote inside a bare field or text after a closing one, more fields
+// than a record has, the data ending before the record does), which
+// scanRecord then reads byte by byte; fields may hold some of its fields.
 //
 // Where the commas are is taken from the masks with no branch a comma: a
 // branch whose way cannot be foretold, taken at each field, would cost
 // more than the rest of the work.
-bool scanWholeLine(Bytes data, std::size_t pos, Fields& fields, Scan& scan)
+bool scanWholeLine(Bytes data, std::size_t pos, bool acrossLines, Fields& fields, Scan& scan)
 {
     const std::size_t n = data.size();
     // Where each field ends (its comma or the line end), with room for the
@@ -168,6 +167,7 @@ bool scanWholeLine(Bytes data, std::size_t pos, Fields& fields, Scan& scan)
     std::array<Quoted, 16> quoted;
     int quotedCount = 0;
     int count = 0;
+    qsizetype innerLineEnds = 0;
     std::size_t start = pos; // where the field under way begins
     std::size_t p = pos;
     const auto endsOf = [&](quint64 commas, std::size_t at) {
@@ -197,12 +197,14 @@ bool scanWholeLine(Bytes data, std::size_t pos, Fields& fields, Scan& scan)
         if (masks.stops == 0) {
             endsOf(masks.commas, p);
             p += 64;
+            if (innerLineEnds > 0 && count >= kColumnsV2)
+                return false;
             continue;
         }
         const int stopAt = std::countr_zero(masks.stops);
         const std::size_t at = p + std::size_t(stopAt);
         endsOf(stopAt == 0 ? 0 : masks.commas & (~quint64(0) >> (64 - stopAt)), p);
-        if (count > kMost)
+        if (count > kMost || (innerLineEnds > 0 && count >= kColumnsV2))
             return false;
         if (data[at] != '"') {
             lineEnd = at;
@@ -212,17 +214,29 @@ bool scanWholeLine(Bytes data, std::size_t pos, Fields& fields, Scan& scan)
         start = count == 0 ? pos : pos + ends[std::size_t(count - 1)] + 1;
         if (at != start || quotedCount == int(quoted.size()))
             return false; // a quote inside a bare field (or too many quoted ones to keep)
-        // A quoted field, up to its closing quote on this line.
+        // A quoted field, up to its closing quote.
         Field field;
         std::size_t q = at + 1;
         for (;;) {
             q = runEnd<'"' + 1>(data, q, kQuotedStops);
-            if (q + 1 >= n || data[q] != '"')
+            if (q + 1 >= n)
                 return false;
-            if (data[q + 1] != '"')
-                break;
-            field.doubledQuotes = true;
-            q += 2;
+            if (data[q] == '"') {
+                if (data[q + 1] != '"')
+                    break;
+                field.doubledQuotes = true;
+                q += 2;
+                continue;
+            }
+            if (!acrossLines) { // the line ends inside the quotes
+                scan.shape = Shape::UnclosedQuote;
+                scan.fieldCount = count;
+                scan.lineEnded = true;
+                scan.next = q + lineEndLength(data, q);
+                return true;
+            }
+            ++innerLineEnds;
+            q += lineEndLength(data, q);
         }
         field.raw = data.substr(at + 1, q - at - 1);
         const std::size_t after = q + 1;
@@ -235,6 +249,8 @@ bool scanWholeLine(Bytes data, std::size_t pos, Fields& fields, Scan& scan)
             break;
         }
         p = after + 1;
+        if (innerLineEnds > 0 && count >= kColumnsV2)
+            return false; // too many fields for a record over lines: scanRecord stops at once
     }
     if (count > kMost)
         return false;
@@ -249,6 +265,7 @@ bool scanWholeLine(Bytes data, std::size_t pos, Fields& fields, Scan& scan)
         if (quoted[std::size_t(i)].index < kept)
             fields[std::size_t(quoted[std::size_t(i)].index)] = quoted[std::size_t(i)].field;
     scan.fieldCount = count;
+    scan.innerLineEnds = innerLineEnds;
     scan.lineEnded = true;
     scan.next = lineEnd + lineEndLength(data, lineEnd);
     return true;
@@ -263,7 +280,7 @@ Scan scanRecord(Bytes data, std::size_t pos, bool acrossLines, Fields& fields)
     const std::size_t n = data.size();
     Scan scan;
 #if defined(__SSE2__)
-    if (scanWholeLine(data, pos, fields, scan))
+    if (scanWholeLine(data, pos, acrossLines, fields, scan))
         return scan;
 #endif
     std::size_t p = pos;
