@@ -227,8 +227,26 @@ private:
         std::fflush(stdout);
     }
 
-    // Until the window manager has framed and placed every window and
-    // nothing has moved for a while.
+    // Whether the window manager made a window the user maximised or made
+    // full screen so: only a window it may resize does it grow.
+    static bool grownAsAsked(const QWidget* window)
+    {
+        return (window->isMaximized() || window->isFullScreen()) && window->width() > window->minimumWidth();
+    }
+
+    // Whether a window the user maximised or made full screen is still
+    // waiting for the window manager to make it so.
+    bool growing() const
+    {
+        for (const auto& [name, window] : program_.windows())
+            if (grown_.contains(name) && window && window->isVisible() && !grownAsAsked(window))
+                return true;
+        return false;
+    }
+
+    // Until the window manager has framed and placed every window, made
+    // those the user grew as large as asked, and nothing has moved for a
+    // while (a busy machine's window manager may take its time).
     void settle()
     {
         QElapsedTimer total;
@@ -250,7 +268,7 @@ private:
             if (state != last) {
                 last = state;
                 still.restart();
-            } else if (still.elapsed() > 600) {
+            } else if (still.elapsed() > 600 && !growing()) {
                 break;
             }
         }
@@ -307,8 +325,7 @@ private:
                         .arg(available.width())
                         .arg(available.height()));
         if (grown_.contains(name)) {
-            // Only a window it may resize does the window manager maximise.
-            if (!(window->isMaximized() || window->isFullScreen()) || window->width() <= window->minimumWidth())
+            if (!grownAsAsked(window))
                 finding(QStringLiteral("%1 could not be maximised").arg(name));
             if (name == QStringLiteral("Form2"))
                 checkCostFillsTheRoom(window);
