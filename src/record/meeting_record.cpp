@@ -84,22 +84,11 @@ QByteArray dateTimeText(const QDateTime& dateTime)
     if (!dateTime.isValid())
         return QByteArray();
     // Written by hand rather than with Qt::ISODate, which gives "Z" for UTC
-    // and leaves the offset out for some time specs.
-    const QDate date = dateTime.date();
-    const QTime time = dateTime.time();
-    QByteArray text = date.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
-    text += 'T';
-    appendTwoDigits(text, time.hour());
-    text += ':';
-    appendTwoDigits(text, time.minute());
-    text += ':';
-    appendTwoDigits(text, time.second());
-    const int offsetMinutes = dateTime.offsetFromUtc() / 60;
-    text += offsetMinutes < 0 ? '-' : '+';
-    appendTwoDigits(text, std::abs(offsetMinutes) / 60);
-    text += ':';
-    appendTwoDigits(text, std::abs(offsetMinutes) % 60);
-    return text;
+    // and leaves the offset out for some time specs: the second version's
+    // local date and time, and its offset without "UTC".
+    QByteArray text = localDateTimeText(dateTime);
+    text[10] = 'T';
+    return text + utcOffsetText(dateTime.offsetFromUtc()).mid(3);
 }
 
 const QStringList& columnNamesV2()
@@ -178,13 +167,20 @@ QByteArray utcOffsetText(int offsetSeconds)
 
 QByteArray durationText(qint64 seconds)
 {
+    char text[32];
+    return QByteArray(text, qsizetype(writeDurationText(seconds, text)));
+}
+
+std::size_t writeDurationText(qint64 seconds, char* out)
+{
     seconds = std::max<qint64>(seconds, 0);
-    QByteArray text = QByteArray::number(seconds / 3600);
-    text += ':';
-    appendTwoDigits(text, int(seconds / 60 % 60));
-    text += ':';
-    appendTwoDigits(text, int(seconds % 60));
-    return text;
+    char* at = std::to_chars(out, out + 20, seconds / 3600).ptr;
+    for (const int part : {int(seconds / 60 % 60), int(seconds % 60)}) {
+        *at++ = ':';
+        *at++ = char('0' + part / 10);
+        *at++ = char('0' + part % 10);
+    }
+    return std::size_t(at - out);
 }
 
 QByteArray formatRecordV2(const MeetingRecord& record)

@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <optional>
 
 #include "meter/grade.h"
@@ -128,6 +129,9 @@ QByteArray tidyDecimalText(double value);
 QByteArray localDateTimeText(const QDateTime& dateTime);
 QByteArray utcOffsetText(int offsetSeconds);
 QByteArray durationText(qint64 seconds);
+// durationText into out, which has room for 32 bytes, with no allocation;
+// its length.
+std::size_t writeDurationText(qint64 seconds, char* out);
 
 // A line of the file that could not be read.
 struct LineError {

@@ -360,16 +360,6 @@ Scan scanRecord(Bytes data, std::size_t pos, bool acrossLines, Fields& fields)
 
 // ---------------------------------------------------------------- values
 
-bool isUtf8(Bytes s) { return base::isUtf8(s); }
-
-bool isAscii(Bytes s)
-{
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 // The UTF-8 bytes as text, into out: in the room out has when it is its
 // own (a record read into again), with no new allocation. False when they
 // are not UTF-8 as RFC 3629 has it (base::isUtf8's rules: no over-long
@@ -426,12 +416,6 @@ bool decodeInto(Bytes bytes, QString& out)
     }
     out.resize(at - start);
     return ok;
-}
-
-QString fromBytes(Bytes s)
-{
-    return isAscii(s) ? QString::fromLatin1(s.data(), qsizetype(s.size()))
-                      : QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
 bool isDigit(char c)
@@ -722,27 +706,15 @@ private:
 
     QString name(int column) const { return columnNames()[column]; }
 
-    QString text(Bytes bytes, int column, QString* reason)
-    {
-        if (!isUtf8(bytes)) {
-            *reason = QStringLiteral("%1 に UTF-8 として読めないバイトがあります").arg(name(column));
-            return QString();
-        }
-        return fromBytes(bytes);
-    }
-
     bool negativeCosts_;
     std::array<std::string, kColumns> headerFields_;
     std::array<std::string, kColumnsV2> headerFieldsV2_;
     std::array<std::string, kColumnsV2> scratch_;
-    // The titles of the last record, grade 9 first: most records repeat
-    // them, and sharing the string saves decoding and memory.
-    std::array<std::string, kGrades> lastTitleBytes_;
-    std::array<QString, kGrades> lastTitles_;
-    // The second version's titles, written neutralised: the last few of
-    // each grade as written and as read, the one met last first. Records
-    // that bring several offices' tables together change their titles
-    // often, among a few.
+    // The titles met, grade 9 first: the last few of each grade as written
+    // and as read, the one met last first. Most records repeat the titles
+    // of the last, and sharing the string saves decoding and memory; records
+    // that bring several offices' tables together change them often, among
+    // a few.
     struct KnownTitle {
         bool met = false;
         std::string written;
@@ -753,11 +725,13 @@ private:
         std::size_t last = 0; // the one met last
         std::size_t next = 0; // the one to give up for a new title
     };
-    std::array<KnownTitles, kGrades> knownTitles_;
+    std::array<KnownTitles, kGrades> knownTitlesV1_;
+    std::array<KnownTitles, kGrades> knownTitlesV2_; // written neutralised
 
-    // The title that is written so: one of those known, or read anew;
-    // false when its bytes are no UTF-8.
-    bool knownTitle(KnownTitles& known, Bytes written, const QString** title)
+    // The title that is written so: one of those known, or read anew (the
+    // second version's written neutralised); false when its bytes are no
+    // UTF-8.
+    bool knownTitle(KnownTitles& known, Bytes written, bool neutralisedForm, const QString** title)
     {
         if (known.titles[known.last].met && known.titles[known.last].written == written) [[likely]] {
             *title = &known.titles[known.last].title;
@@ -770,7 +744,8 @@ private:
                 return true;
             }
         }
-        const QByteArray unwritten = unneutralised(written);
+        const QByteArray unwritten = neutralisedForm ? unneutralised(written)
+                                                     : QByteArray(written.data(), qsizetype(written.size()));
         if (!base::isUtf8(std::string_view(unwritten.data(), std::size_t(unwritten.size()))))
             return false;
         KnownTitle& made = known.titles[known.next];
@@ -786,8 +761,6 @@ private:
 
 QString Reader::read(const Fields& fields, MeetingRecord& record)
 {
-    QString reason;
-
     const Bytes edition = value(fields, kEdition);
     if (!readEdition(edition, record.edition))
         return QStringLiteral("%1「%2」が full でも mini でもありません").arg(name(kEdition), shown(edition));
@@ -836,17 +809,12 @@ QString Reader::read(const Fields& fields, MeetingRecord& record)
 
     for (std::size_t i = 0; i < std::size_t(kGrades); ++i) {
         const int titleColumn = kFirstGrade + 3 * int(i);
-        const Bytes title = value(fields, titleColumn);
-        if (title != lastTitleBytes_[i]) {
-            QString decoded = text(title, titleColumn, &reason);
-            if (!reason.isEmpty())
-                return reason;
-            lastTitleBytes_[i].assign(title);
-            lastTitles_[i] = std::move(decoded);
-        }
+        const QString* title = nullptr;
+        if (!knownTitle(knownTitlesV1_[i], value(fields, titleColumn), false, &title))
+            return QStringLiteral("%1 に UTF-8 として読めないバイトがあります").arg(name(titleColumn));
         GradeEntry& entry = record.grades[meter::Grade(kGrades - int(i))]; // grade 9 first
-        if (!entry.title.isSharedWith(lastTitles_[i])) // a record read into again holds it already
-            entry.title = lastTitles_[i];
+        if (!entry.title.isSharedWith(*title)) // a record read into again holds it already
+            entry.title = *title;
         for (int part : {1, 2}) {
             const Bytes bytes = value(fields, titleColumn + part);
             if (!parseDecimal(bytes, part == 1 ? &entry.largestCount : &entry.attendeeMinutes))
@@ -880,19 +848,6 @@ bool parseLocalDateTime(Bytes local, Bytes offset, Instant* instant)
     joined[10] = 'T';
     std::memcpy(joined + 19, offset.data() + 3, 6);
     return parseInstant(Bytes(joined, sizeof joined), instant);
-}
-
-// H:MM:SS of seconds (0 or more) into out, which has room for 32 bytes; its
-// length.
-std::size_t writeDuration(qint64 seconds, char* out)
-{
-    char* at = std::to_chars(out, out + 20, seconds / 3600).ptr;
-    for (const int part : {int(seconds / 60 % 60), int(seconds % 60)}) {
-        *at++ = ':';
-        *at++ = char('0' + part / 10);
-        *at++ = char('0' + part % 10);
-    }
-    return std::size_t(at - out);
 }
 
 // Lower-case hex digits in groups of 8, 4, 4, 4 and 12, joined by hyphens.
@@ -989,7 +944,7 @@ QString Reader::readV2(const Fields& fields, MeetingRecord& record)
     // H:MM:SS of the seconds, written out here without allocating.
     const Bytes duration = value(fields, v2::kElapsedText);
     char expected[32];
-    if (duration != Bytes(expected, writeDuration(record.elapsedSeconds, expected)))
+    if (duration != Bytes(expected, writeDurationText(record.elapsedSeconds, expected)))
         return QStringLiteral("%1「%2」が%3と合いません").arg(nameOf(v2::kElapsedText), shown(duration), nameOf(v2::kElapsedSeconds));
     record.elapsedText.clear(); // the first version's words for it
 
@@ -1033,7 +988,7 @@ QString Reader::readV2(const Fields& fields, MeetingRecord& record)
         GradeEntry& entry = record.grades[meter::Grade(kGrades - i)]; // grade 9 first
         // Most records repeat the titles of the last: decoded once.
         const QString* title = nullptr;
-        if (!knownTitle(knownTitles_[std::size_t(i)], value(fields, titleColumn), &title))
+        if (!knownTitle(knownTitlesV2_[std::size_t(i)], value(fields, titleColumn), true, &title))
             return QStringLiteral("%1 に UTF-8 として読めないバイトがあります").arg(nameOf(titleColumn));
         if (!entry.title.isSharedWith(*title))
             entry.title = *title;
