@@ -505,6 +505,51 @@ bool parseDecimal(Bytes s, double* value)
     return error == std::errc() && end == s.data() + s.size() && std::isfinite(*value);
 }
 
+// What parseDecimal makes of s, from the eight bytes that end where s ends
+// (s and the bytes before it, which must be there to read): for s of one to
+// eight bytes, with no branch whose way depends on the value. False for
+// anything parseDecimal refuses.
+//
+// The eight bytes are taken as a little-endian word, s's last byte the
+// highest: the bytes before s become leading zeros, the point (if any) is
+// taken out by moving the bytes before it up by one, and the eight digits
+// are then summed in pairs, fours and eights at once.
+Q_ALWAYS_INLINE bool parseShortDecimal(Bytes s, double* value)
+{
+    constexpr quint64 kEach = 0x0101010101010101ULL;
+    quint64 word;
+    std::memcpy(&word, s.data() + s.size() - 8, 8);
+    const unsigned before = unsigned(8 - s.size()) * 8; // bits of the bytes before s: 0 to 56
+    const quint64 mine = ~quint64(0) << before;
+    word = (word & mine) | (0x30 * kEach & ~mine);
+
+    // The point's byte, exactly: a byte equal to '.' becomes zero, and a
+    // zero byte is the only one whose low seven bits plus 0x7F leave its
+    // high bit clear.
+    const quint64 x = word ^ ('.' * kEach);
+    const quint64 points = ~(((x & 0x7F * kEach) + 0x7F * kEach) | x) & 0x80 * kEach;
+    const quint64 below = (points >> 7) - 1; // the bytes before the point (all when there is none)
+    const quint64 above = ~((points << 1) - 1);
+    const quint64 moved = (word & above) | ((word & below) << 8) | 0x30;
+    const bool hasPoint = points != 0;
+    const quint64 digits = hasPoint ? moved : word;
+    // One point at most, neither s's first byte nor its last.
+    const bool pointFits = (points & (points - 1)) == 0 && (points >> 56) == 0 && ((points >> before) & 0x80) == 0;
+    // Every byte a digit: 0x30 to 0x39 keeps 3 in the high half, with or without 6 added.
+    const bool allDigits = ((digits & 0xF0 * kEach) | (((digits + 0x06 * kEach) & 0xF0 * kEach) >> 4)) == 0x33 * kEach;
+
+    quint64 v = digits - 0x30 * kEach;
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000FF000000FFULL) * 0x000F424000000064ULL)
+         + (((v >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL)) >> 32;
+    static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    const int decimals = hasPoint ? 7 - std::countr_zero(points) / 8 : 0;
+    // Up to eight digits and a power of ten are exact doubles: their
+    // quotient is the nearest double to the decimal, as from_chars gives it.
+    *value = double(std::int64_t(v)) / kTens[decimals];
+    return allDigits && pointFits;
+}
+
 bool digitsAt(Bytes s, std::size_t at, std::size_t count, int* value)
 {
     int result = 0;
@@ -534,7 +579,12 @@ bool parseInstant(Bytes s, Instant* instant)
         || !digitsAt(s, 8, 2, &day) || s[10] != 'T' || !digitsAt(s, 11, 2, &hour) || s[13] != ':'
         || !digitsAt(s, 14, 2, &minute) || s[16] != ':' || !digitsAt(s, 17, 2, &second))
         return false;
-    if (!QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second))
+    // A day of the proleptic Gregorian calendar from year 1 on (QDate's,
+    // which has no year 0), and a time of day to the second.
+    static constexpr int kDaysInMonth[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > kDaysInMonth[month - 1]
+        || (month == 2 && day == 29 && !leap) || hour > 23 || minute > 59 || second > 59)
         return false;
     int offsetSeconds = 0;
     if (s.size() == 20) {
@@ -569,6 +619,19 @@ void setInstant(QDateTime& dateTime, const Instant& instant)
         dateTime.setMSecsSinceEpoch(instant.msecs);
     else
         dateTime = QDateTime::fromMSecsSinceEpoch(instant.msecs, Qt::OffsetFromUTC, instant.offsetSeconds);
+}
+
+// A signed decimal: what tidyDecimalText writes for a cost per minute.
+bool parseSignedDecimal(Bytes s, double* value)
+{
+    const bool negative = !s.empty() && s.front() == '-';
+    if (negative)
+        s.remove_prefix(1);
+    if (!parseDecimal(s, value))
+        return false;
+    if (negative)
+        *value = -*value;
+    return true;
 }
 
 // ---------------------------------------------------------------- reasons
@@ -611,12 +674,11 @@ bool readEdition(Bytes name, QString& edition)
 {
     static const QString full = QStringLiteral("full");
     static const QString mini = QStringLiteral("mini");
-    if (name == "full")
-        edition = full;
-    else if (name == "mini")
-        edition = mini;
-    else
+    const QString* named = name == "full" ? &full : name == "mini" ? &mini : nullptr;
+    if (!named)
         return false;
+    if (!edition.isSharedWith(*named)) // a record read into again mostly holds it already
+        edition = *named;
     return true;
 }
 
@@ -682,7 +744,32 @@ public:
         return first == headerFields_[kEdition] || first == headerFieldsV2_[0];
     }
 
+    // Where the bytes that the fields to be read lie in begin: what is
+    // before a field in them may be read with it, for speed.
+    void readingFrom(Bytes data) { readableFrom_ = data.data(); }
+
 private:
+    // The number in column: parseDecimal's, or with a minus sign
+    // parseSignedDecimal's. A short one that has eight bytes to read up to
+    // its end is read with no branch a digit.
+    Q_ALWAYS_INLINE bool decimalAt(const Fields& fields, int column, bool withSign, double* value)
+    {
+        const Field& field = fields[std::size_t(column)];
+        Bytes s = field.raw;
+        const bool negative = withSign && !s.empty() && s.front() == '-';
+        if (negative)
+            s.remove_prefix(1);
+        if (field.doubledQuotes || s.size() - 1 >= 8 || std::size_t(s.data() + s.size() - readableFrom_) < 8)
+            [[unlikely]] {
+            const Bytes whole = this->value(fields, column);
+            return withSign ? parseSignedDecimal(whole, value) : parseDecimal(whole, value);
+        }
+        const bool read = parseShortDecimal(s, value);
+        if (negative)
+            *value = -*value;
+        return read;
+    }
+
     // A field's value: the raw bytes, or with "" made " again.
     Q_ALWAYS_INLINE Bytes value(const Fields& fields, int column)
     {
@@ -710,6 +797,7 @@ private:
     std::array<std::string, kColumns> headerFields_;
     std::array<std::string, kColumnsV2> headerFieldsV2_;
     std::array<std::string, kColumnsV2> scratch_;
+    const char* readableFrom_ = nullptr;
     // The titles met, grade 9 first: the last few of each grade as written
     // and as read, the one met last first. Most records repeat the titles
     // of the last, and sharing the string saves decoding and memory; records
@@ -719,7 +807,38 @@ private:
         bool met = false;
         std::string written;
         QString title;
+        // A written form of up to 16 bytes as the two little-endian words
+        // that end where it ends, and which of their bits are its own.
+        std::array<quint64, 2> tail{};
+        std::array<quint64, 2> tailMask{};
     };
+
+    // The last 16 bytes up to s's end as two words, for s of up to 16 bytes
+    // with 16 bytes to read up to its end.
+    static std::array<quint64, 2> tailWords(Bytes s)
+    {
+        std::array<quint64, 2> words;
+        std::memcpy(words.data(), s.data() + s.size() - 16, 16);
+        return words;
+    }
+
+    static std::array<quint64, 2> tailMaskOf(std::size_t size)
+    {
+        const auto bytes = [](std::size_t count) { // the highest count bytes of a word
+            return count >= 8 ? ~quint64(0) : count == 0 ? 0 : ~quint64(0) << (8 * (8 - count));
+        };
+        return {bytes(size > 8 ? size - 8 : 0), bytes(size)};
+    }
+
+    // Whether written, a raw field of the data read, is known's title at
+    // index; compared as two words when it is short enough.
+    Q_ALWAYS_INLINE bool isWrittenSo(const KnownTitle& known, Bytes written, bool asWords, const std::array<quint64, 2>& words)
+    {
+        if (asWords)
+            return known.met && known.written.size() == written.size()
+                && (((words[0] ^ known.tail[0]) & known.tailMask[0]) | ((words[1] ^ known.tail[1]) & known.tailMask[1])) == 0;
+        return known.met && known.written == written;
+    }
     struct KnownTitles {
         std::array<KnownTitle, 8> titles;
         std::size_t last = 0; // the one met last
@@ -731,14 +850,19 @@ private:
     // The title that is written so: one of those known, or read anew (the
     // second version's written neutralised); false when its bytes are no
     // UTF-8.
-    bool knownTitle(KnownTitles& known, Bytes written, bool neutralisedForm, const QString** title)
+    bool knownTitle(KnownTitles& known, const Fields& fields, int column, bool neutralisedForm, const QString** title)
     {
-        if (known.titles[known.last].met && known.titles[known.last].written == written) [[likely]] {
+        const Field& field = fields[std::size_t(column)];
+        const bool asWords = !field.doubledQuotes && field.raw.size() <= 16
+            && std::size_t(field.raw.data() + field.raw.size() - readableFrom_) >= 16;
+        const Bytes written = asWords ? field.raw : value(fields, column);
+        const std::array<quint64, 2> words = asWords ? tailWords(written) : std::array<quint64, 2>{};
+        if (isWrittenSo(known.titles[known.last], written, asWords, words)) [[likely]] {
             *title = &known.titles[known.last].title;
             return true;
         }
         for (std::size_t i = 0; i < known.titles.size(); ++i) {
-            if (known.titles[i].met && known.titles[i].written == written) {
+            if (isWrittenSo(known.titles[i], written, asWords, words)) {
                 known.last = i;
                 *title = &known.titles[i].title;
                 return true;
@@ -751,6 +875,12 @@ private:
         KnownTitle& made = known.titles[known.next];
         made.met = true;
         made.written.assign(written);
+        made.tailMask = written.size() <= 16 ? tailMaskOf(written.size()) : std::array<quint64, 2>{};
+        if (written.size() <= 16) {
+            char padded[16] = {};
+            std::memcpy(padded + 16 - written.size(), written.data(), written.size());
+            made.tail = tailWords(Bytes(padded, 16));
+        }
         made.title = QString::fromUtf8(unwritten);
         known.last = known.next;
         known.next = (known.next + 1) % known.titles.size();
@@ -810,31 +940,19 @@ QString Reader::read(const Fields& fields, MeetingRecord& record)
     for (std::size_t i = 0; i < std::size_t(kGrades); ++i) {
         const int titleColumn = kFirstGrade + 3 * int(i);
         const QString* title = nullptr;
-        if (!knownTitle(knownTitlesV1_[i], value(fields, titleColumn), false, &title))
+        if (!knownTitle(knownTitlesV1_[i], fields, titleColumn, false, &title))
             return QStringLiteral("%1 に UTF-8 として読めないバイトがあります").arg(name(titleColumn));
         GradeEntry& entry = record.grades[meter::Grade(kGrades - int(i))]; // grade 9 first
         if (!entry.title.isSharedWith(*title)) // a record read into again holds it already
             entry.title = *title;
-        for (int part : {1, 2}) {
-            const Bytes bytes = value(fields, titleColumn + part);
-            if (!parseDecimal(bytes, part == 1 ? &entry.largestCount : &entry.attendeeMinutes))
-                return QStringLiteral("%1「%2」が 0 以上の数ではありません").arg(name(titleColumn + part), shown(bytes));
+        const bool largest = decimalAt(fields, titleColumn + 1, false, &entry.largestCount);
+        const bool minutes = decimalAt(fields, titleColumn + 2, false, &entry.attendeeMinutes);
+        if (!(largest & minutes)) [[unlikely]] {
+            const int column = titleColumn + (largest ? 2 : 1);
+            return QStringLiteral("%1「%2」が 0 以上の数ではありません").arg(name(column), shown(value(fields, column)));
         }
     }
     return QString();
-}
-
-// A signed decimal: what tidyDecimalText writes for a cost per minute.
-bool parseSignedDecimal(Bytes s, double* value)
-{
-    const bool negative = !s.empty() && s.front() == '-';
-    if (negative)
-        s.remove_prefix(1);
-    if (!parseDecimal(s, value))
-        return false;
-    if (negative)
-        *value = -*value;
-    return true;
 }
 
 // The second version's date and time and its offset, as one instant.
@@ -988,17 +1106,17 @@ QString Reader::readV2(const Fields& fields, MeetingRecord& record)
         GradeEntry& entry = record.grades[meter::Grade(kGrades - i)]; // grade 9 first
         // Most records repeat the titles of the last: decoded once.
         const QString* title = nullptr;
-        if (!knownTitle(knownTitlesV2_[std::size_t(i)], value(fields, titleColumn), true, &title))
+        if (!knownTitle(knownTitlesV2_[std::size_t(i)], fields, titleColumn, true, &title))
             return QStringLiteral("%1 に UTF-8 として読めないバイトがあります").arg(nameOf(titleColumn));
         if (!entry.title.isSharedWith(*title))
             entry.title = *title;
-        for (int part : {1, 2, 3}) {
-            const Bytes bytes = value(fields, titleColumn + part);
-            const bool read = part == 1 ? parseSignedDecimal(bytes, &entry.costPerMinute)
-                                        : parseDecimal(bytes, part == 2 ? &entry.largestCount : &entry.attendeeMinutes);
-            if (!read)
-                return QStringLiteral("%1「%2」が%3数ではありません")
-                    .arg(nameOf(titleColumn + part), shown(bytes), part == 1 ? QString() : QStringLiteral("0 以上の"));
+        const bool cost = decimalAt(fields, titleColumn + 1, true, &entry.costPerMinute);
+        const bool largest = decimalAt(fields, titleColumn + 2, false, &entry.largestCount);
+        const bool minutes = decimalAt(fields, titleColumn + 3, false, &entry.attendeeMinutes);
+        if (!(cost & largest & minutes)) [[unlikely]] {
+            const int column = titleColumn + (!cost ? 1 : !largest ? 2 : 3);
+            return QStringLiteral("%1「%2」が%3数ではありません")
+                .arg(nameOf(column), shown(value(fields, column)), cost ? QStringLiteral("0 以上の") : QString());
         }
     }
     return QString();
@@ -1011,6 +1129,7 @@ ParseResult parseRecords(QByteArrayView fileBytes)
     const Bytes data(fileBytes.data(), std::size_t(fileBytes.size()));
     ParseResult result;
     Reader reader(true); // a cost table may hold negative costs, and the meter records them
+    reader.readingFrom(data);
     Fields fields;
 
     std::size_t pos = data.starts_with(kBom) ? kBom.size() : 0;
@@ -1120,6 +1239,7 @@ private:
     {
         const std::size_t n = data.size();
         std::size_t pos = 0;
+        reader_.readingFrom(data);
         if (!lookedForBom_) {
             if (!atEnd && n < kBom.size() && kBom.starts_with(data))
                 return 0;

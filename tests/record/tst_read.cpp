@@ -4,6 +4,11 @@
 
 #include "support.h"
 
+#include <QRegularExpression>
+
+#include <charconv>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -69,6 +74,8 @@ private slots:
     void parse();
     void valuesRead();
     void unreadableRecordsBetweenGoodOnes();
+    void numbersOfEveryShape();
+    void titlesThatDifferInOneByte();
 };
 
 void TestRead::parse_data()
@@ -112,6 +119,15 @@ void TestRead::parse_data()
     addBadValue("edition in capitals", kEdition, "FULL", u"エディション「FULL」"_s);
     addBadValue("edition empty", kEdition, "", u"エディション"_s);
     addBadValue("no such day", kStarted, "2026-02-30T10:00:00+09:00", u"開始日時「2026-02-30T10:00:00+09:00」"_s);
+    addBadValue("29 February of a common year", kStarted, "2026-02-29T10:00:00+09:00", u"開始日時"_s);
+    addBadValue("29 February of 1900", kStarted, "1900-02-29T10:00:00+09:00", u"開始日時"_s);
+    addBadValue("31 April", kEnded, "2026-04-31T10:00:00+09:00", u"終了日時"_s);
+    addBadValue("month 13", kEnded, "2026-13-01T10:00:00+09:00", u"終了日時"_s);
+    addBadValue("month 0", kEnded, "2026-00-01T10:00:00+09:00", u"終了日時"_s);
+    addBadValue("day 0", kEnded, "2026-01-00T10:00:00+09:00", u"終了日時"_s);
+    addBadValue("year 0", kStarted, "0000-01-05T10:00:00+09:00", u"開始日時"_s);
+    addBadValue("minute 60", kStarted, "2026-01-05T10:60:00+09:00", u"開始日時"_s);
+    addBadValue("second 60", kStarted, "2026-01-05T10:00:60+09:00", u"開始日時"_s);
     addBadValue("blank instead of T", kStarted, "2026-01-05 10:00:00+09:00", u"開始日時"_s);
     addBadValue("hour 24", kStarted, "2026-01-05T24:00:00+09:00", u"開始日時"_s);
     addBadValue("no offset", kStarted, "2026-01-05T10:00:00", u"開始日時"_s);
@@ -150,8 +166,10 @@ void TestRead::parse_data()
     addRow("good values at their limits",
            kHeader + line(9223372036854775807, kElapsedSeconds, "9223372036854775807")
                + line(2, kStarted, "2026-01-05T10:00:00Z") + line(3, kTarget, "2147483647")
-               + line(4, largestColumn(9), "0.0000001") + line(5, minutesColumn(1), "007.50"),
-           {9223372036854775807, 2, 3, 4, 5});
+               + line(4, largestColumn(9), "0.0000001") + line(5, minutesColumn(1), "007.50")
+               + line(6, kStarted, "2000-02-29T10:00:00+09:00") + line(7, kStarted, "2024-02-29T10:00:00+09:00")
+               + line(8, kStarted, "0001-01-01T00:00:00+09:00").replace("2026-01-05T10:30:00+09:00", "9999-12-31T23:59:59+09:00"),
+           {9223372036854775807, 2, 3, 4, 5, 6, 7, 8});
 
     // ---- quoted fields over several lines
     addRow("a title over two lines", kHeader + line(1, titleColumn(9), "\"a\r\nb\"") + line(2, kCost, "x"), {1},
@@ -266,6 +284,94 @@ void TestRead::unreadableRecordsBetweenGoodOnes()
     QCOMPARE(result.errors[0].line, 4);
     QCOMPARE(result.errors[1].line, 9);
     QCOMPARE(result.errors[2].line, 11);
+}
+
+// The grades' numbers of the second version, of every length up to past the
+// eight bytes read at once, with the point at every place and a stray byte
+// (one next to the digits in value or in its low four bits, a sign, a
+// blank) at every place: each read exactly as std::from_chars reads it, or
+// refused, as the plain decimal's pattern says.
+void TestRead::numbersOfEveryShape()
+{
+    record::MeetingRecord meeting = support::sampleMeeting();
+    meeting.elapsedText.clear();
+    meeting.id = u"0f8c1a52-5d0e-4b8e-9a57-000000000001"_s;
+    meeting.plannedCostYen = 10000;
+    QList<QByteArray> fields = record::formatRecordV2(meeting).chopped(2).split(',');
+    QCOMPARE(fields.size(), record::kColumnsV2);
+    constexpr int kGrade9 = 13; // its title; then its cost per minute, largest count and attendee-minutes
+
+    QList<QByteArray> numbers;
+    QByteArray digits = "9081726354091827";
+    for (int length = 1; length <= 11; ++length) {
+        const QByteArray whole = digits.left(length);
+        numbers << whole << "0" + whole.left(length - 1);
+        for (int point = 0; point <= length; ++point)
+            numbers << whole.left(point) + "." + whole.mid(point);
+        for (int at = 0; at < length; ++at)
+            for (const char stray : {'/', ':', '.', '-', '+', ' ', 'e', '\xB5', '\x49'})
+                numbers << QByteArray(whole).replace(at, 1, QByteArray(1, stray));
+    }
+    numbers << "" << "." << ".." << "0.0000001" << "12345.67" << "1234567.8" << "99999999" << "0.25" << "007.50";
+
+    // A minus sign only before a cost per minute.
+    const QRegularExpression plain(u"^[0-9]+(\\.[0-9]+)?$"_s);
+    const QRegularExpression withMinus(u"^-?[0-9]+(\\.[0-9]+)?$"_s);
+    for (const QByteArray& number : std::as_const(numbers)) {
+        for (const QByteArray& written : {number, "-" + number}) {
+            for (int part = 1; part <= 3; ++part) {
+                const bool good = (part == 1 ? withMinus : plain).match(QString::fromLatin1(written)).hasMatch();
+                for (const int grade : {9, 5, 1}) {
+                    QList<QByteArray> line = fields;
+                    line[kGrade9 + 4 * (9 - grade) + part] = written;
+                    const record::ParseResult result =
+                        record::parseRecords(record::recordHeaderV2() + line.join(',') + "\r\n");
+                    const QByteArray label = written + " in column " + QByteArray::number(kGrade9 + 4 * (9 - grade) + part);
+                    QVERIFY2(result.records.size() == (good ? 1 : 0), label.constData());
+                    if (!good)
+                        continue;
+                    double expected = 0;
+                    std::from_chars(written.constBegin(), written.constEnd(), expected, std::chars_format::fixed);
+                    const record::GradeEntry& entry = result.records[0].grade(meter::Grade(grade));
+                    const double read = part == 1 ? entry.costPerMinute : part == 2 ? entry.largestCount : entry.attendeeMinutes;
+                    QVERIFY2(read == expected && std::signbit(read) == std::signbit(expected), label.constData());
+                }
+            }
+        }
+    }
+}
+
+// Job titles that change from record to record in one byte only, at
+// every place of titles of up to 17 bytes: each record keeps its own.
+void TestRead::titlesThatDifferInOneByte()
+{
+    record::MeetingRecord meeting = support::sampleMeeting();
+    meeting.elapsedText.clear();
+    meeting.id = u"0f8c1a52-5d0e-4b8e-9a57-000000000001"_s;
+    meeting.plannedCostYen = 10000;
+    QByteArray bytes = record::recordHeaderV2();
+    QStringList written;
+    QStringList writtenLast; // grade 1's, which differ in their first character
+    for (int length = 1; length <= 17; ++length) {
+        for (int at = 0; at < length; ++at) {
+            for (const char differs : {'a', 'b', 'a'}) {
+                QString title = u"0123456789ABCDEFG"_s.left(length);
+                title[at] = QLatin1Char(differs);
+                written << title;
+                meeting.grade(meter::Grade(9)).title = title;
+                meeting.grade(meter::Grade(1)).title = at % 2 ? u"課長代理"_s : u"部長代理"_s;
+                writtenLast << meeting.grade(meter::Grade(1)).title;
+                bytes += record::formatRecordV2(meeting);
+            }
+        }
+    }
+    const record::ParseResult result = record::parseRecords(bytes);
+    QCOMPARE(result.errors.size(), 0);
+    QCOMPARE(result.records.size(), written.size());
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        QCOMPARE(result.records[i].grade(meter::Grade(9)).title, written[i]);
+        QCOMPARE(result.records[i].grade(meter::Grade(1)).title, writtenLast[i]);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRead)
