@@ -514,14 +514,27 @@ bool parseDecimal(Bytes s, double* value)
 // highest: the bytes before s become leading zeros, the point (if any) is
 // taken out by moving the bytes before it up by one, and the eight digits
 // are then summed in pairs, fours and eights at once.
-Q_ALWAYS_INLINE bool parseShortDecimal(Bytes s, double* value)
+//
+// It takes s as shortWord gives it.
+struct ShortWord {
+    quint64 bytes;   // s's bytes at the top of the word, zeros before them
+    unsigned before; // the bits before s: 0 to 56
+};
+
+Q_ALWAYS_INLINE ShortWord shortWord(Bytes s)
 {
-    constexpr quint64 kEach = 0x0101010101010101ULL;
     quint64 word;
     std::memcpy(&word, s.data() + s.size() - 8, 8);
-    const unsigned before = unsigned(8 - s.size()) * 8; // bits of the bytes before s: 0 to 56
+    const unsigned before = unsigned(8 - s.size()) * 8;
+    return {word & (~quint64(0) << before), before};
+}
+
+Q_ALWAYS_INLINE bool parseShortDecimal(ShortWord s, double* value)
+{
+    constexpr quint64 kEach = 0x0101010101010101ULL;
+    const unsigned before = s.before;
     const quint64 mine = ~quint64(0) << before;
-    word = (word & mine) | (0x30 * kEach & ~mine);
+    quint64 word = s.bytes | (0x30 * kEach & ~mine);
 
     // The point's byte, exactly: a byte equal to '.' becomes zero, and a
     // zero byte is the only one whose low seven bits plus 0x7F leave its
@@ -752,7 +765,11 @@ private:
     // The number in column: parseDecimal's, or with a minus sign
     // parseSignedDecimal's. A short one that has eight bytes to read up to
     // its end is read with no branch a digit.
-    Q_ALWAYS_INLINE bool decimalAt(const Fields& fields, int column, bool withSign, double* value)
+    //
+    // With remember, the numbers read are kept by their bytes and not read
+    // again: for the columns that hold a few values over and over (the
+    // counts, a cost table's costs), not for those that seldom repeat.
+    Q_ALWAYS_INLINE bool decimalAt(const Fields& fields, int column, bool withSign, bool remember, double* value)
     {
         const Field& field = fields[std::size_t(column)];
         Bytes s = field.raw;
@@ -764,11 +781,33 @@ private:
             const Bytes whole = this->value(fields, column);
             return withSign ? parseSignedDecimal(whole, value) : parseDecimal(whole, value);
         }
-        const bool read = parseShortDecimal(s, value);
+        const ShortWord word = shortWord(s);
+        bool read;
+        if (remember) {
+            RememberedNumber& known = remembered_[std::size_t((word.bytes * 0x9E3779B97F4A7C15ULL) >> 58)];
+            if (known.bytes != word.bytes || known.before != word.before) [[unlikely]] {
+                known.read = parseShortDecimal(word, &known.value);
+                known.bytes = word.bytes;
+                known.before = word.before;
+            }
+            read = known.read;
+            *value = known.value;
+        } else {
+            read = parseShortDecimal(word, value);
+        }
         if (negative)
             *value = -*value;
         return read;
     }
+
+    // A short number read, by its bytes.
+    struct RememberedNumber {
+        quint64 bytes = 0;
+        unsigned before = 64; // none: no short number has that many bits before it
+        double value = 0;
+        bool read = false;
+    };
+    std::array<RememberedNumber, 64> remembered_;
 
     // A field's value: the raw bytes, or with "" made " again.
     Q_ALWAYS_INLINE Bytes value(const Fields& fields, int column)
@@ -945,8 +984,8 @@ QString Reader::read(const Fields& fields, MeetingRecord& record)
         GradeEntry& entry = record.grades[meter::Grade(kGrades - int(i))]; // grade 9 first
         if (!entry.title.isSharedWith(*title)) // a record read into again holds it already
             entry.title = *title;
-        const bool largest = decimalAt(fields, titleColumn + 1, false, &entry.largestCount);
-        const bool minutes = decimalAt(fields, titleColumn + 2, false, &entry.attendeeMinutes);
+        const bool largest = decimalAt(fields, titleColumn + 1, false, true, &entry.largestCount);
+        const bool minutes = decimalAt(fields, titleColumn + 2, false, false, &entry.attendeeMinutes);
         if (!(largest & minutes)) [[unlikely]] {
             const int column = titleColumn + (largest ? 2 : 1);
             return QStringLiteral("%1「%2」が 0 以上の数ではありません").arg(name(column), shown(value(fields, column)));
@@ -1110,9 +1149,9 @@ QString Reader::readV2(const Fields& fields, MeetingRecord& record)
             return QStringLiteral("%1 に UTF-8 として読めないバイトがあります").arg(nameOf(titleColumn));
         if (!entry.title.isSharedWith(*title))
             entry.title = *title;
-        const bool cost = decimalAt(fields, titleColumn + 1, true, &entry.costPerMinute);
-        const bool largest = decimalAt(fields, titleColumn + 2, false, &entry.largestCount);
-        const bool minutes = decimalAt(fields, titleColumn + 3, false, &entry.attendeeMinutes);
+        const bool cost = decimalAt(fields, titleColumn + 1, true, true, &entry.costPerMinute);
+        const bool largest = decimalAt(fields, titleColumn + 2, false, true, &entry.largestCount);
+        const bool minutes = decimalAt(fields, titleColumn + 3, false, false, &entry.attendeeMinutes);
         if (!(cost & largest & minutes)) [[unlikely]] {
             const int column = titleColumn + (!cost ? 1 : !largest ? 2 : 3);
             return QStringLiteral("%1「%2」が%3数ではありません")

@@ -289,8 +289,9 @@ void TestRead::unreadableRecordsBetweenGoodOnes()
 // The grades' numbers of the second version, of every length up to past the
 // eight bytes read at once, with the point at every place and a stray byte
 // (one next to the digits in value or in its low four bits, a sign, a
-// blank) at every place: each read exactly as std::from_chars reads it, or
-// refused, as the plain decimal's pattern says.
+// blank, a zero byte) at every place: each read exactly as std::from_chars
+// reads it, or refused, as the plain decimal's pattern says. Numbers met
+// before are among them, as are the same digits with a zero byte before.
 void TestRead::numbersOfEveryShape()
 {
     record::MeetingRecord meeting = support::sampleMeeting();
@@ -309,7 +310,7 @@ void TestRead::numbersOfEveryShape()
         for (int point = 0; point <= length; ++point)
             numbers << whole.left(point) + "." + whole.mid(point);
         for (int at = 0; at < length; ++at)
-            for (const char stray : {'/', ':', '.', '-', '+', ' ', 'e', '\xB5', '\x49'})
+            for (const char stray : {'/', ':', '.', '-', '+', ' ', 'e', '\xB5', '\x49', '\0'})
                 numbers << QByteArray(whole).replace(at, 1, QByteArray(1, stray));
     }
     numbers << "" << "." << ".." << "0.0000001" << "12345.67" << "1234567.8" << "99999999" << "0.25" << "007.50";
@@ -326,7 +327,7 @@ void TestRead::numbersOfEveryShape()
                     line[kGrade9 + 4 * (9 - grade) + part] = written;
                     const record::ParseResult result =
                         record::parseRecords(record::recordHeaderV2() + line.join(',') + "\r\n");
-                    const QByteArray label = written + " in column " + QByteArray::number(kGrade9 + 4 * (9 - grade) + part);
+                    const QByteArray label = written.toPercentEncoding() + " in column " + QByteArray::number(kGrade9 + 4 * (9 - grade) + part);
                     QVERIFY2(result.records.size() == (good ? 1 : 0), label.constData());
                     if (!good)
                         continue;
