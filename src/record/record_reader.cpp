@@ -255,10 +255,14 @@ bool scanWholeLine(Bytes data, std::size_t pos, bool acrossLines, Fields& fields
     if (count > kMost)
         return false;
     const int kept = std::min(count, kColumnsV2);
-    std::size_t begin = pos;
+    // (Every end lies within data, as the masks were taken there.)
+    const char* const line = data.data() + pos;
+    std::uint32_t begin = 0;
     for (int i = 0; i < kept; ++i) {
-        const std::size_t end = pos + ends[std::size_t(i)];
-        fields[std::size_t(i)] = {data.substr(begin, end - begin), false};
+        const std::uint32_t end = ends[std::size_t(i)];
+        Field& field = fields[std::size_t(i)];
+        field.raw = Bytes(line + begin, end - begin);
+        field.doubledQuotes = false;
         begin = end + 1;
     }
     for (int i = 0; i < quotedCount; ++i)
@@ -889,17 +893,30 @@ private:
     // The title that is written so: one of those known, or read anew (the
     // second version's written neutralised); false when its bytes are no
     // UTF-8.
-    bool knownTitle(KnownTitles& known, const Fields& fields, int column, bool neutralisedForm, const QString** title)
+    //
+    // The title met last is looked at here; the others, and a new one, out
+    // of the way of the reading.
+    Q_ALWAYS_INLINE bool knownTitle(KnownTitles& known, const Fields& fields, int column, bool neutralisedForm,
+                                    const QString** title)
     {
         const Field& field = fields[std::size_t(column)];
         const bool asWords = !field.doubledQuotes && field.raw.size() <= 16
             && std::size_t(field.raw.data() + field.raw.size() - readableFrom_) >= 16;
-        const Bytes written = asWords ? field.raw : value(fields, column);
-        const std::array<quint64, 2> words = asWords ? tailWords(written) : std::array<quint64, 2>{};
-        if (isWrittenSo(known.titles[known.last], written, asWords, words)) [[likely]] {
-            *title = &known.titles[known.last].title;
-            return true;
+        if (asWords) [[likely]] {
+            const std::array<quint64, 2> words = tailWords(field.raw);
+            if (isWrittenSo(known.titles[known.last], field.raw, true, words)) [[likely]] {
+                *title = &known.titles[known.last].title;
+                return true;
+            }
         }
+        return otherTitle(known, fields, column, asWords, neutralisedForm, title);
+    }
+
+    Q_NEVER_INLINE bool otherTitle(KnownTitles& known, const Fields& fields, int column, bool asWords,
+                                   bool neutralisedForm, const QString** title)
+    {
+        const Bytes written = asWords ? fields[std::size_t(column)].raw : value(fields, column);
+        const std::array<quint64, 2> words = asWords ? tailWords(written) : std::array<quint64, 2>{};
         for (std::size_t i = 0; i < known.titles.size(); ++i) {
             if (isWrittenSo(known.titles[i], written, asWords, words)) {
                 known.last = i;
