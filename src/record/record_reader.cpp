@@ -694,7 +694,9 @@ bool readEdition(Bytes name, QString& edition)
     const QString* named = name == "full" ? &full : name == "mini" ? &mini : nullptr;
     if (!named)
         return false;
-    if (!edition.isSharedWith(*named)) // a record read into again mostly holds it already
+    // A record read into again mostly holds it already. (The names are
+    // literals, which isSharedWith does not tell.)
+    if (edition.constData() != named->constData())
         edition = *named;
     return true;
 }

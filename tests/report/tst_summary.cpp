@@ -45,6 +45,7 @@ private slots:
     void periodNames();
     void periodsInTurn_data();
     void periodsInTurn();
+    void monthsOfEveryDay();
     void byPeriod_data();
     void byPeriod();
     void averages_data();
@@ -139,6 +140,25 @@ void TestSummary::periodsInTurn()
     for (qint64 i = index; i < index + 4; ++i)
         named << report::periodNameAt(i, grouping);
     QCOMPARE(named, names);
+}
+
+// The month and the fiscal year of every day of the years a record can
+// name and of the days around year 1 and the eras' ends, as QDate tells them.
+void TestSummary::monthsOfEveryDay()
+{
+    const auto check = [](qint64 first, qint64 last) {
+        for (qint64 julianDay = first; julianDay <= last; ++julianDay) {
+            const QDate date = QDate::fromJulianDay(julianDay);
+            const qint64 month = qint64(date.year()) * 12 + date.month() - 1;
+            const qint64 fiscalYear = date.month() >= 4 ? date.year() : date.year() - 1;
+            if (report::periodIndex(date, Grouping::Month) != month
+                || report::periodIndex(date, Grouping::FiscalYear) != fiscalYear)
+                QFAIL(qPrintable(date.toString(Qt::ISODate)));
+        }
+    };
+    check(QDate(1, 1, 1).toJulianDay() - 800, QDate(3, 12, 31).toJulianDay());
+    check(QDate(1599, 1, 1).toJulianDay(), QDate(2401, 12, 31).toJulianDay());
+    check(QDate(9995, 1, 1).toJulianDay(), QDate(9999, 12, 31).toJulianDay());
 }
 
 void TestSummary::byPeriod_data()
