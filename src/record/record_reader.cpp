@@ -596,12 +596,7 @@ bool parseInstant(Bytes s, Instant* instant)
         || !digitsAt(s, 8, 2, &day) || s[10] != 'T' || !digitsAt(s, 11, 2, &hour) || s[13] != ':'
         || !digitsAt(s, 14, 2, &minute) || s[16] != ':' || !digitsAt(s, 17, 2, &second))
         return false;
-    // A day of the proleptic Gregorian calendar from year 1 on (QDate's,
-    // which has no year 0), and a time of day to the second.
-    static constexpr int kDaysInMonth[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > kDaysInMonth[month - 1]
-        || (month == 2 && day == 29 && !leap) || hour > 23 || minute > 59 || second > 59)
+    if (!QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second))
         return false;
     int offsetSeconds = 0;
     if (s.size() == 20) {
@@ -636,19 +631,6 @@ void setInstant(QDateTime& dateTime, const Instant& instant)
         dateTime.setMSecsSinceEpoch(instant.msecs);
     else
         dateTime = QDateTime::fromMSecsSinceEpoch(instant.msecs, Qt::OffsetFromUTC, instant.offsetSeconds);
-}
-
-// A signed decimal: what tidyDecimalText writes for a cost per minute.
-bool parseSignedDecimal(Bytes s, double* value)
-{
-    const bool negative = !s.empty() && s.front() == '-';
-    if (negative)
-        s.remove_prefix(1);
-    if (!parseDecimal(s, value))
-        return false;
-    if (negative)
-        *value = -*value;
-    return true;
 }
 
 // ---------------------------------------------------------------- reasons
@@ -768,28 +750,30 @@ public:
     void readingFrom(Bytes data) { readableFrom_ = data.data(); }
 
 private:
-    // The number in column: parseDecimal's, or with a minus sign
-    // parseSignedDecimal's. A short one that has eight bytes to read up to
-    // its end is read with no branch a digit.
+    // Whether the count bytes that end where a field's raw bytes end lie in
+    // the data being read.
+    bool readableBefore(Bytes raw, std::size_t count) const
+    {
+        return std::size_t(raw.data() + raw.size() - readableFrom_) >= count;
+    }
+
+    // The number in column: parseDecimal's, after a minus sign withSign (a
+    // cost per minute, as tidyDecimalText writes it). A short one that has
+    // eight bytes to read up to its end is read with no branch a digit.
     //
     // With remember, the numbers read are kept by their bytes and not read
     // again: for the columns that hold a few values over and over (the
     // counts, a cost table's costs), not for those that seldom repeat.
     Q_ALWAYS_INLINE bool decimalAt(const Fields& fields, int column, bool withSign, bool remember, double* value)
     {
-        const Field& field = fields[std::size_t(column)];
-        Bytes s = field.raw;
+        Bytes s = this->value(fields, column);
         const bool negative = withSign && !s.empty() && s.front() == '-';
         if (negative)
             s.remove_prefix(1);
-        if (field.doubledQuotes || s.size() - 1 >= 8 || std::size_t(s.data() + s.size() - readableFrom_) < 8)
-            [[unlikely]] {
-            const Bytes whole = this->value(fields, column);
-            return withSign ? parseSignedDecimal(whole, value) : parseDecimal(whole, value);
-        }
-        const ShortWord word = shortWord(s);
         bool read;
-        if (remember) {
+        if (fields[std::size_t(column)].doubledQuotes || s.size() - 1 >= 8 || !readableBefore(s, 8)) [[unlikely]] {
+            read = parseDecimal(s, value);
+        } else if (const ShortWord word = shortWord(s); remember) {
             RememberedNumber& known = remembered_[std::size_t((word.bytes * 0x9E3779B97F4A7C15ULL) >> 58)];
             if (known.bytes != word.bytes || known.before != word.before) [[unlikely]] {
                 known.read = parseShortDecimal(word, &known.value);
@@ -852,38 +836,35 @@ private:
         bool met = false;
         std::string written;
         QString title;
-        // A written form of up to 16 bytes as the two little-endian words
-        // that end where it ends, and which of their bits are its own.
+        // A written form of up to 16 bytes as two little-endian words that
+        // end where it ends, zeros before it (tailWords's).
         std::array<quint64, 2> tail{};
-        std::array<quint64, 2> tailMask{};
     };
 
-    // The last 16 bytes up to s's end as two words, for s of up to 16 bytes
-    // with 16 bytes to read up to its end.
-    static std::array<quint64, 2> tailWords(Bytes s)
+    // The 16 bytes that end where raw ends, as two words with the bytes
+    // before raw made zero: for raw of up to 16 bytes with 16 bytes to read
+    // up to its end.
+    static std::array<quint64, 2> tailWords(Bytes raw)
     {
         std::array<quint64, 2> words;
-        std::memcpy(words.data(), s.data() + s.size() - 16, 16);
+        std::memcpy(words.data(), raw.data() + raw.size() - 16, 16);
+        const auto highest = [](std::size_t count) { // the highest count bytes of a word
+            return count >= 8 ? ~quint64(0) : count == 0 ? 0 : ~quint64(0) << (8 * (8 - count));
+        };
+        words[0] &= highest(raw.size() > 8 ? raw.size() - 8 : 0);
+        words[1] &= highest(raw.size());
         return words;
     }
 
-    static std::array<quint64, 2> tailMaskOf(std::size_t size)
+    // Whether known is written so; words are written's tailWords, or
+    // nothing when it has none.
+    static bool isWrittenSo(const KnownTitle& known, Bytes written, const std::optional<std::array<quint64, 2>>& words)
     {
-        const auto bytes = [](std::size_t count) { // the highest count bytes of a word
-            return count >= 8 ? ~quint64(0) : count == 0 ? 0 : ~quint64(0) << (8 * (8 - count));
-        };
-        return {bytes(size > 8 ? size - 8 : 0), bytes(size)};
+        if (!known.met || known.written.size() != written.size())
+            return false;
+        return words ? *words == known.tail : known.written == written;
     }
 
-    // Whether written, a raw field of the data read, is known's title at
-    // index; compared as two words when it is short enough.
-    Q_ALWAYS_INLINE bool isWrittenSo(const KnownTitle& known, Bytes written, bool asWords, const std::array<quint64, 2>& words)
-    {
-        if (asWords)
-            return known.met && known.written.size() == written.size()
-                && (((words[0] ^ known.tail[0]) & known.tailMask[0]) | ((words[1] ^ known.tail[1]) & known.tailMask[1])) == 0;
-        return known.met && known.written == written;
-    }
     struct KnownTitles {
         std::array<KnownTitle, 8> titles;
         std::size_t last = 0; // the one met last
@@ -892,58 +873,60 @@ private:
     std::array<KnownTitles, kGrades> knownTitlesV1_;
     std::array<KnownTitles, kGrades> knownTitlesV2_; // written neutralised
 
-    // The title that is written so: one of those known, or read anew (the
-    // second version's written neutralised); false when its bytes are no
-    // UTF-8.
+    // The title in column into title: one of those known, or read anew (the
+    // second version's written neutralised), the string shared; false when
+    // its bytes are no UTF-8.
     //
     // The title met last is looked at here; the others, and a new one, out
     // of the way of the reading.
-    Q_ALWAYS_INLINE bool knownTitle(KnownTitles& known, const Fields& fields, int column, bool neutralisedForm,
-                                    const QString** title)
+    Q_ALWAYS_INLINE bool readTitle(KnownTitles& known, const Fields& fields, int column, bool neutralisedForm,
+                                   QString& title)
     {
         const Field& field = fields[std::size_t(column)];
-        const bool asWords = !field.doubledQuotes && field.raw.size() <= 16
-            && std::size_t(field.raw.data() + field.raw.size() - readableFrom_) >= 16;
-        if (asWords) [[likely]] {
-            const std::array<quint64, 2> words = tailWords(field.raw);
-            if (isWrittenSo(known.titles[known.last], field.raw, true, words)) [[likely]] {
-                *title = &known.titles[known.last].title;
+        std::optional<std::array<quint64, 2>> words;
+        if (!field.doubledQuotes && field.raw.size() <= 16 && readableBefore(field.raw, 16)) [[likely]] {
+            words = tailWords(field.raw);
+            const KnownTitle& last = known.titles[known.last];
+            if (isWrittenSo(last, field.raw, words)) [[likely]] {
+                if (!title.isSharedWith(last.title)) // a record read into again mostly holds it already
+                    title = last.title;
                 return true;
             }
         }
-        return otherTitle(known, fields, column, asWords, neutralisedForm, title);
+        const KnownTitle* found = otherTitle(known, value(fields, column), words, neutralisedForm);
+        if (!found)
+            return false;
+        if (!title.isSharedWith(found->title))
+            title = found->title;
+        return true;
     }
 
-    Q_NEVER_INLINE bool otherTitle(KnownTitles& known, const Fields& fields, int column, bool asWords,
-                                   bool neutralisedForm, const QString** title)
+    Q_NEVER_INLINE const KnownTitle* otherTitle(KnownTitles& known, Bytes written,
+                                                const std::optional<std::array<quint64, 2>>& words,
+                                                bool neutralisedForm)
     {
-        const Bytes written = asWords ? fields[std::size_t(column)].raw : value(fields, column);
-        const std::array<quint64, 2> words = asWords ? tailWords(written) : std::array<quint64, 2>{};
         for (std::size_t i = 0; i < known.titles.size(); ++i) {
-            if (isWrittenSo(known.titles[i], written, asWords, words)) {
+            if (isWrittenSo(known.titles[i], written, words)) {
                 known.last = i;
-                *title = &known.titles[i].title;
-                return true;
+                return &known.titles[i];
             }
         }
         const QByteArray unwritten = neutralisedForm ? unneutralised(written)
                                                      : QByteArray(written.data(), qsizetype(written.size()));
         if (!base::isUtf8(std::string_view(unwritten.data(), std::size_t(unwritten.size()))))
-            return false;
+            return nullptr;
         KnownTitle& made = known.titles[known.next];
         made.met = true;
         made.written.assign(written);
-        made.tailMask = written.size() <= 16 ? tailMaskOf(written.size()) : std::array<quint64, 2>{};
         if (written.size() <= 16) {
             char padded[16] = {};
             std::memcpy(padded + 16 - written.size(), written.data(), written.size());
-            made.tail = tailWords(Bytes(padded, 16));
+            made.tail = tailWords(Bytes(padded + 16 - written.size(), written.size()));
         }
         made.title = QString::fromUtf8(unwritten);
         known.last = known.next;
         known.next = (known.next + 1) % known.titles.size();
-        *title = &made.title;
-        return true;
+        return &made;
     }
 };
 
@@ -997,12 +980,9 @@ QString Reader::read(const Fields& fields, MeetingRecord& record)
 
     for (std::size_t i = 0; i < std::size_t(kGrades); ++i) {
         const int titleColumn = kFirstGrade + 3 * int(i);
-        const QString* title = nullptr;
-        if (!knownTitle(knownTitlesV1_[i], fields, titleColumn, false, &title))
-            return QStringLiteral("%1 に UTF-8 として読めないバイトがあります").arg(name(titleColumn));
         GradeEntry& entry = record.grades[meter::Grade(kGrades - int(i))]; // grade 9 first
-        if (!entry.title.isSharedWith(*title)) // a record read into again holds it already
-            entry.title = *title;
+        if (!readTitle(knownTitlesV1_[i], fields, titleColumn, false, entry.title))
+            return QStringLiteral("%1 に UTF-8 として読めないバイトがあります").arg(name(titleColumn));
         const bool largest = decimalAt(fields, titleColumn + 1, false, true, &entry.largestCount);
         const bool minutes = decimalAt(fields, titleColumn + 2, false, false, &entry.attendeeMinutes);
         if (!(largest & minutes)) [[unlikely]] {
@@ -1162,12 +1142,8 @@ QString Reader::readV2(const Fields& fields, MeetingRecord& record)
     for (int i = 0; i < kGrades; ++i) {
         const int titleColumn = v2::kFirstGrade + 4 * i;
         GradeEntry& entry = record.grades[meter::Grade(kGrades - i)]; // grade 9 first
-        // Most records repeat the titles of the last: decoded once.
-        const QString* title = nullptr;
-        if (!knownTitle(knownTitlesV2_[std::size_t(i)], fields, titleColumn, true, &title))
+        if (!readTitle(knownTitlesV2_[std::size_t(i)], fields, titleColumn, true, entry.title))
             return QStringLiteral("%1 に UTF-8 として読めないバイトがあります").arg(nameOf(titleColumn));
-        if (!entry.title.isSharedWith(*title))
-            entry.title = *title;
         const bool cost = decimalAt(fields, titleColumn + 1, true, true, &entry.costPerMinute);
         const bool largest = decimalAt(fields, titleColumn + 2, false, true, &entry.largestCount);
         const bool minutes = decimalAt(fields, titleColumn + 3, false, false, &entry.attendeeMinutes);

@@ -60,9 +60,6 @@ qint64 Totals::averageSeconds() const
     return meetings > 0 ? roundedQuotient(seconds, meetings) : 0;
 }
 
-// The Julian day of 0001-01-01.
-constexpr qint64 kFirstDayOfYearOne = 1721426;
-
 qint64 periodIndex(QDate date, Grouping grouping)
 {
     switch (grouping) {
@@ -76,22 +73,7 @@ qint64 periodIndex(QDate date, Grouping grouping)
     }
     int year = 0;
     int month = 0;
-    const qint64 julianDay = date.toJulianDay();
-    if (julianDay >= kFirstDayOfYearOne) {
-        // The year and month of the Gregorian calendar from the days since
-        // 1 March of year 0, counted in eras of 400 years (as QDate counts
-        // them from year 1 on, with less work).
-        const qint64 days = julianDay - kFirstDayOfYearOne + 306;
-        const qint64 era = days / 146097;
-        const qint64 dayOfEra = days - era * 146097;
-        const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-        const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-        const qint64 monthFromMarch = (5 * dayOfYear + 2) / 153;
-        month = int(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
-        year = int(era * 400 + yearOfEra + (month <= 2 ? 1 : 0));
-    } else {
-        date.getDate(&year, &month, nullptr);
-    }
+    date.getDate(&year, &month, nullptr); // one conversion from the Julian day for both
     if (grouping == Grouping::Month)
         return qint64(year) * 12 + (month - 1);
     // April to March, named by the year it begins in.

@@ -38,6 +38,21 @@ inline record::MeetingRecord sampleMeeting()
     return m;
 }
 
+// The sample meeting as the second version of the file has it: with an id,
+// a planned cost and each grade's cost per minute.
+inline record::MeetingRecord sampleMeetingV2()
+{
+    record::MeetingRecord m = sampleMeeting();
+    m.id = QStringLiteral("0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a10");
+    m.plannedCostYen = 11400;
+    const int costs[] = {200, 150, 120, 105, 90, 75, 65, 55, 45};
+    for (int i = 0; i < record::kGrades; ++i)
+        m.grades[meter::Grade(9 - i)].costPerMinute = costs[i];
+    // As the reader gives it back: the elapsed time as H:MM:SS alone.
+    m.elapsedText.clear();
+    return m;
+}
+
 // A mini-edition meeting without a target, every count zero.
 inline record::MeetingRecord plainMeeting()
 {

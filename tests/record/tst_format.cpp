@@ -314,23 +314,6 @@ void TestFormat::roundTripInOneFile()
     QCOMPARE(result.records, meetings);
 }
 
-namespace {
-
-MeetingRecord sampleV2()
-{
-    MeetingRecord m = support::sampleMeeting();
-    m.id = u"0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a10"_s;
-    m.plannedCostYen = 11400;
-    const int costs[] = {200, 150, 120, 105, 90, 75, 65, 55, 45};
-    for (int i = 0; i < record::kGrades; ++i)
-        m.grades[meter::Grade(9 - i)].costPerMinute = costs[i];
-    // As the reader gives it back: the elapsed time as H:MM:SS alone.
-    m.elapsedText.clear();
-    return m;
-}
-
-} // namespace
-
 void TestFormat::headerV2()
 {
     const QByteArray header = record::recordHeaderV2();
@@ -344,7 +327,7 @@ void TestFormat::headerV2()
 
 void TestFormat::lineV2()
 {
-    MeetingRecord m = sampleV2();
+    MeetingRecord m = support::sampleMeetingV2();
     m.capped = true;
     QCOMPARE(record::formatRecordV2(m),
              QByteArray("0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a10,full,2026-01-05 10:00:00,2026-01-05 11:05:30,UTC+09:00,"
@@ -405,7 +388,7 @@ void TestFormat::tidyDecimals()
 void TestFormat::roundTripV2_data()
 {
     QTest::addColumn<MeetingRecord>("meeting");
-    const MeetingRecord sample = sampleV2();
+    const MeetingRecord sample = support::sampleMeetingV2();
     QTest::newRow("sample") << sample;
     MeetingRecord formulas = sample;
     const QStringList titles = {u"=1+1"_s, u"+x"_s, u"-"_s, u"@SUM(1)"_s, u"\tx"_s, u"'=x"_s, u"'"_s, u"a,=b"_s, u""_s};
@@ -446,7 +429,7 @@ void TestFormat::bothVersionsInOneFile()
 {
     // A record the first version began and the second went on with.
     const MeetingRecord first = support::sampleMeeting();
-    const MeetingRecord second = sampleV2();
+    const MeetingRecord second = support::sampleMeetingV2();
     const QByteArray file = record::recordHeader() + record::formatRecord(first) + record::recordHeaderV2().mid(3)
                           + record::formatRecordV2(second) + record::formatRecord(first);
     const record::ParseResult result = record::parseRecords(file);

@@ -294,10 +294,7 @@ void TestRead::unreadableRecordsBetweenGoodOnes()
 // before are among them, as are the same digits with a zero byte before.
 void TestRead::numbersOfEveryShape()
 {
-    record::MeetingRecord meeting = support::sampleMeeting();
-    meeting.elapsedText.clear();
-    meeting.id = u"0f8c1a52-5d0e-4b8e-9a57-000000000001"_s;
-    meeting.plannedCostYen = 10000;
+    record::MeetingRecord meeting = support::sampleMeetingV2();
     QList<QByteArray> fields = record::formatRecordV2(meeting).chopped(2).split(',');
     QCOMPARE(fields.size(), record::kColumnsV2);
     constexpr int kGrade9 = 13; // its title; then its cost per minute, largest count and attendee-minutes
@@ -346,10 +343,7 @@ void TestRead::numbersOfEveryShape()
 // every place of titles of up to 17 bytes: each record keeps its own.
 void TestRead::titlesThatDifferInOneByte()
 {
-    record::MeetingRecord meeting = support::sampleMeeting();
-    meeting.elapsedText.clear();
-    meeting.id = u"0f8c1a52-5d0e-4b8e-9a57-000000000001"_s;
-    meeting.plannedCostYen = 10000;
+    record::MeetingRecord meeting = support::sampleMeetingV2();
     QByteArray bytes = record::recordHeaderV2();
     QStringList written;
     QStringList writtenLast; // grade 1's, which differ in their first character
