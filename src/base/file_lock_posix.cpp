@@ -1,4 +1,5 @@
 #include "base/file_lock.h"
+#include "base/file_calls.h"
 
 #include <QFile>
 
@@ -15,6 +16,8 @@ struct FileLock::Held {
 
 std::unique_ptr<FileLock> FileLock::take(const QString& path)
 {
+    if (announceFileCall(FileCall::Create, path) != 0)
+        return nullptr;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
                           0600);
     if (fd < 0)

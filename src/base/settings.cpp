@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include "base/file_access.h"
@@ -138,15 +137,10 @@ Result<void> writeUserSettings(const QString& path, const QList<std::pair<QByteA
 
     if (const Result<void> folder = makeFolders(QFileInfo(path).path()); !folder.ok())
         return folder.problem();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Whole or not at all, its owner's alone whatever the umask.
+    if (const Result<void> saved = saveWholeFile(path, bytes, {NewFile::OwnerAlone}); !saved.ok())
         return Problem{ErrorKind::CannotWrite, std::nullopt,
-                       QStringLiteral("「%1」に書き込めません（%2）。").arg(shown, file.errorString())};
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return Problem{ErrorKind::CannotWrite, std::nullopt,
-                       QStringLiteral("「%1」に書き込めません（%2）。").arg(shown, file.errorString())};
+                       QStringLiteral("「%1」に書き込めません。%2").arg(shown, saved.problem().message)};
     return {};
 }
 

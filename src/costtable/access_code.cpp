@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <QRegularExpression>
@@ -120,38 +119,43 @@ Result<void> AccessCodeSetting::set(const QString& code, Readers readers) const
         return cannotWrite(QStringLiteral("アクセスコードを暗号化できません（メモリー不足）。"));
 
     const QString shown = QDir::toNativeSeparators(path_);
-    const Result<void> target = base::checkSaveTarget(path_);
-    if (!target.ok())
-        return cannotWrite(QStringLiteral("「%1」に書き込めません。%2").arg(shown, target.problem().message));
     const Result<void> folder = base::makeFolders(QFileInfo(path_).absolutePath(),
                                                   readers == Readers::Everyone ? base::FolderReaders::Everyone
                                                                                : base::FolderReaders::Owner);
     if (!folder.ok())
         return folder.problem();
-    QSaveFile file(path_);
+    // Its permissions are set before it takes its name, whatever the umask.
+    // The office's is never written through a link: whoever could plant
+    // one would have root write where the link leads.
+    base::SaveRules rules;
+    rules.permissions = readers == Readers::Everyone ? base::NewFile::EveryoneReads : base::NewFile::OwnerAlone;
+    rules.links = readers == Readers::Everyone ? base::Links::Refuse : base::Links::Follow;
     const QByteArray line = QByteArray(hash) + '\n';
-    // Its permissions are set before it is written, whatever the umask: the
-    // file takes its name only when it is whole. Unbuffered: a full disk
-    // shows at the write, before commit() renames.
-    QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (readers == Readers::Everyone)
-        permissions |= QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !file.setPermissions(permissions)
-        || file.write(line) != line.size() || !file.commit()) {
-        const int error = errno;
-        return cannotWrite(QStringLiteral("「%1」に書き込めません（%2）。")
-                               .arg(shown, error ? base::systemError(error) : file.errorString()));
-    }
+    const Result<void> saved = base::saveWholeFile(path_, line, rules);
+    if (!saved.ok())
+        return cannotWrite(QStringLiteral("「%1」に書き込めません。%2").arg(shown, saved.problem().message));
     return {};
 }
 
-Result<void> AccessCodeSetting::checkTarget() const
+Result<void> AccessCodeSetting::checkTarget(Readers readers) const
 {
     const QString shown = QDir::toNativeSeparators(path_);
-    const Result<void> target = base::checkSaveTarget(path_);
-    if (!target.ok())
+    if (readers == Readers::Everyone) {
+        // A code users would refuse is no code at all: told now, not after
+        // it is typed and "saved". Nor is a link at the path ever followed:
+        // whoever could plant one would have root write where it leads.
+        const QString folder = QFileInfo(path_).absolutePath();
+        if (const Result<void> made = base::makeFolders(folder, base::FolderReaders::Everyone); !made.ok())
+            return cannotWrite(QStringLiteral("「%1」に書き込めません。%2").arg(shown, made.problem().message));
+        if (const Result<void> trusted = base::checkOfficeFolder(folder); !trusted.ok())
+            return Problem{ErrorKind::Untrusted, std::nullopt,
+                           QStringLiteral("「%1」には保存しません。%2").arg(shown, trusted.problem().message)};
+        if (const Result<void> target = base::checkSaveTarget(path_, base::Links::Refuse); !target.ok())
+            return Problem{ErrorKind::Untrusted, std::nullopt,
+                           QStringLiteral("「%1」には保存しません。%2").arg(shown, target.problem().message)};
+    } else if (const Result<void> target = base::checkSaveTarget(path_); !target.ok()) {
         return cannotWrite(QStringLiteral("「%1」に書き込めません。%2").arg(shown, target.problem().message));
+    }
     // A file made and removed at once in the nearest folder that is there
     // tells what the system would say to the setting's own.
     QString folder = QFileInfo(path_).absolutePath();

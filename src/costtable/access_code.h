@@ -43,8 +43,11 @@ public:
     base::Result<void> set(const QString& code, Readers readers = Readers::Owner) const;
     // Whether set() could put a setting at the path: what is there may be
     // replaced and the folder (or the nearest one above it that is there)
-    // takes a new file. Asked before anyone types a code.
-    base::Result<void> checkTarget() const;
+    // takes a new file. For everyone's (the office's), also that every user
+    // would take it: the folder (made now, 0755, when missing) is the
+    // administrator's alone, and no link stands at the path. Asked before
+    // anyone types a code.
+    base::Result<void> checkTarget(Readers readers = Readers::Owner) const;
 
     // The shortest code a user may set. The office's hash is readable by
     // every user, and each guess at it costs about a tenth of a second:

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <charconv>
 #include <cstdint>
@@ -328,35 +327,19 @@ Result<void> CostTableFile::write(const meter::CostTable& table) const
         return writeError(ErrorKind::Unreadable, std::nullopt, path_,
                           QStringLiteral("保存すると読み込めない表になります（%1）。").arg(readBack.problem().message));
 
-    const Result<void> target = base::checkSaveTarget(path_);
-    if (!target.ok())
-        return writeError(ErrorKind::CannotWrite, std::nullopt, path_, target.problem().message);
     const Result<void> folder = base::makeFolders(QFileInfo(path_).absolutePath());
     if (!folder.ok())
         return writeError(ErrorKind::CannotWrite, std::nullopt, path_, folder.problem().message);
-
-    // QSaveFile writes to a temporary file in the same folder and renames it
-    // over the old file on commit(); until then the old file is untouched.
-    QSaveFile file(path_);
-    // A file that replaces another keeps its permissions; a new one (the
-    // old deleted while the editor was open, say) is its owner's alone,
-    // whatever the umask.
-    const bool isNew = !base::somethingAt(path_);
-    // Unbuffered, so that a disk that fills up shows at the write: a failed
-    // flush inside commit() would not stop the rename of a short file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-        || (isNew && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)))
-        return writeError(ErrorKind::CannotWrite, std::nullopt, path_,
-                          QStringLiteral("ファイルを作れません（%1）。").arg(file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return writeError(ErrorKind::CannotWrite, std::nullopt, path_,
-                          QStringLiteral("書き込みに失敗しました（%1）。").arg(reason));
-    }
-    if (!file.commit())
-        return writeError(ErrorKind::CannotWrite, std::nullopt, path_,
-                          QStringLiteral("ファイルを置き換えられません（%1）。").arg(file.errorString()));
+    // Whole or not at all, the old table untouched until the new one is on
+    // disk. A file that replaces another keeps its permissions; a new one
+    // (the old deleted while the editor was open, say) is its owner's
+    // alone, whatever the umask.
+    base::SaveRules rules;
+    rules.permissions = base::NewFile::OwnerAlone;
+    rules.keepPermissions = true;
+    const Result<void> saved = base::saveWholeFile(path_, bytes, rules);
+    if (!saved.ok())
+        return writeError(ErrorKind::CannotWrite, std::nullopt, path_, saved.problem().message);
     return {};
 }
 

@@ -78,9 +78,9 @@ int main(int argc, char* argv[])
         system ? places.officeFolders.first() + QStringLiteral("/access-code") : places.accessCode());
     const costtable::AccessCodeSetting::Readers readers =
         system ? costtable::AccessCodeSetting::Readers::Everyone : costtable::AccessCodeSetting::Readers::Owner;
-    if (const base::Result<void> target = setting.checkTarget(); !target.ok())
+    if (const base::Result<void> target = setting.checkTarget(readers); !target.ok())
         return fail(target.problem().message
-                    + (system ? QStringLiteral("--system は%1実行してください。").arg(base::placeNames().administrator)
+                    + (system && target.problem().kind != base::ErrorKind::Untrusted ? QStringLiteral("--system は%1実行してください。").arg(base::placeNames().administrator)
                               : QString()));
 
     std::string first;

@@ -8,7 +8,6 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPolygonF>
-#include <QSaveFile>
 #if MILTOA_CHART_SVG
 #include <QSvgGenerator>
 #endif
@@ -377,7 +376,7 @@ base::Result<void> writeChart(const Summary& summary, const QString& path)
     }
     // Only a regular file is replaced: a FIFO or a device at the path is
     // left alone, also behind a link.
-    if (const base::Result<void> target = base::checkSaveTarget(path); !target.ok())
+    if (const base::Result<void> target = base::checkSaveTarget(path, base::Links::Refuse); !target.ok())
         return cannotWrite(QStringLiteral("グラフ「%1」を書けません。%2").arg(shown, target.problem().message));
     const QSize size = chartSize(chartPeriods(summary));
 
@@ -417,23 +416,16 @@ base::Result<void> writeChart(const Summary& summary, const QString& path)
         }
     }
 
-    // Whole or not at all: a temporary file beside it, written without a
-    // buffer of its own (each write is told to succeed or fail), then
-    // renamed over the target; a failure leaves the earlier chart.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return cannotWrite(QStringLiteral("グラフ「%1」を書けません（%2）").arg(shown, file.errorString()));
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0) {
-            const QString why = file.errorString();
-            file.cancelWriting();
-            return cannotWrite(QStringLiteral("グラフ「%1」を書けません（%2）").arg(shown, why));
-        }
-        done += qsizetype(written);
-    }
-    if (!file.commit())
-        return cannotWrite(QStringLiteral("グラフ「%1」を書けません（%2）").arg(shown, file.errorString()));
+    // Whole or not at all: a temporary file beside it, every write checked,
+    // then renamed over the target; a failure leaves the earlier chart. A
+    // link at the path is refused: the report would otherwise write
+    // wherever whoever made it wished.
+    base::SaveRules rules;
+    rules.permissions = base::NewFile::AsUmask;
+    rules.keepPermissions = true;
+    rules.links = base::Links::Refuse;
+    if (const base::Result<void> saved = base::saveWholeFile(path, bytes, rules); !saved.ok())
+        return cannotWrite(QStringLiteral("グラフ「%1」を書けません。%2").arg(shown, saved.problem().message));
     return {};
 }
 

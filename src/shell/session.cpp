@@ -71,10 +71,12 @@ void Session::load()
     // power cut) go into the record now, marked 中断; the user hears of it once.
     if (setup_.record) {
         const record::Recovered recovered = record::recoverInterrupted(*setup_.record);
-        if (recovered.meetings > 0)
+        if (recovered.interrupted > 0)
             problems << QStringLiteral("前回ミルトアが正しく終わらなかったため、その時に進行中だった会議 %1 件を"
                                        "「中断」として会議の記録に加えました。")
-                            .arg(recovered.meetings);
+                            .arg(recovered.interrupted);
+        if (const int late = recovered.meetings - recovered.interrupted; late > 0)
+            problems << QStringLiteral("終わった時に会議の記録に書き込めなかった会議 %1 件を、会議の記録に加えました。").arg(late);
         problems << recovered.problems;
     }
     if (!problems.isEmpty())
@@ -157,21 +159,22 @@ void Session::recordMeeting(bool programEnds)
     if (!setup_.record)
         return;
     const std::optional<record::MeetingRecord> entry = meetingNow();
-    // Ended cleanly: recorded here, or nothing to record.
-    if (inProgress_)
-        inProgress_->finish();
-    inProgress_.reset();
     keptMinutes_ = 0;
-    if (!entry)
-        return;
-    const base::Result<void> appended = setup_.record->append(*entry);
-    if (appended.ok())
+    // Into the record, and only then out of its file beside the record;
+    // without one (its lock could not be had), straight into the record.
+    base::Result<void> recorded;
+    if (inProgress_)
+        recorded = inProgress_->end(entry);
+    else if (entry)
+        recorded = setup_.record->append(*entry);
+    inProgress_.reset();
+    if (recorded.ok())
         return;
     // The meter goes on; the earlier records are as they were.
     if (programEnds)
-        qWarning("%s", qPrintable(appended.problem().message));
+        qWarning("%s", qPrintable(recorded.problem().message));
     else
-        emit problem(appended.problem().message);
+        emit problem(recorded.problem().message);
 }
 
 void Session::runTimer(bool running)

@@ -9,9 +9,13 @@
 #endif
 
 #include "base/file_access.h"
+#include "base/file_calls.h"
 #include "tests/support/permissions.h"
 
 using base::ErrorKind;
+
+Q_DECLARE_METATYPE(base::FileCall)
+Q_DECLARE_METATYPE(base::NewFile)
 
 namespace {
 
@@ -25,6 +29,15 @@ bool put(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Appends as the record does, its start given or not.
+base::Result<void> append(const QString& path, const QByteArray& bytes, const QByteArray& start = {})
+{
+    base::AppendRules rules;
+    rules.lineEnd = "\r\n";
+    rules.start = start;
+    return base::appendToFile(path, bytes, rules);
 }
 
 QStringList entries(const QString& folder)
@@ -48,6 +61,8 @@ private slots:
         QVERIFY(dir_.isValid());
         QVERIFY(base::makeFolders(folder()).ok());
     }
+
+    void cleanup() { base::setFileCallHook({}); }
 
     void reads()
     {
@@ -103,11 +118,11 @@ private slots:
     {
         const QString path = folder() + QStringLiteral("/meetings.csv");
         QVERIFY(put(path, "head\r\ncut sho"));
-        QVERIFY(base::appendOnALineOfItsOwn(path, "line 1\r\n", "\r\n").ok());
-        QVERIFY(base::appendOnALineOfItsOwn(path, "line 2\r\n", "\r\n").ok());
+        QVERIFY(append(path, "line 1\r\n").ok());
+        QVERIFY(append(path, "line 2\r\n").ok());
         QCOMPARE(bytesOf(path), QByteArray("head\r\ncut sho\r\nline 1\r\nline 2\r\n"));
 
-        const auto missing = base::appendOnALineOfItsOwn(folder() + QStringLiteral("/none.csv"), "x\r\n", "\r\n");
+        const auto missing = append(folder() + QStringLiteral("/none.csv"), "x\r\n");
         QVERIFY(!missing.ok());
         QVERIFY(!QFile::exists(folder() + QStringLiteral("/none.csv")));
     }
@@ -123,7 +138,7 @@ private slots:
 #ifdef Q_OS_UNIX
         const mode_t was = ::umask(0);
 #endif
-        const auto made = base::appendOnALineOfItsOwn(path, "line 1\r\n", "\r\n", "head\r\n");
+        const auto made = append(path, "line 1\r\n", "head\r\n");
 #ifdef Q_OS_UNIX
         ::umask(was);
         struct stat info {};
@@ -131,12 +146,12 @@ private slots:
         QCOMPARE(info.st_mode & 07777, mode_t(0600));
 #endif
         QVERIFY(made.ok());
-        QVERIFY(base::appendOnALineOfItsOwn(path, "line 2\r\n", "\r\n", "head\r\n").ok());
+        QVERIFY(append(path, "line 2\r\n", "head\r\n").ok());
         QCOMPARE(bytesOf(path), QByteArray("head\r\nline 1\r\nline 2\r\n"));
         QCOMPARE(entries(folderOfItsOwn), QStringList{QStringLiteral("meetings.csv")});
 
         QVERIFY(put(path, ""));
-        QVERIFY(base::appendOnALineOfItsOwn(path, "line 3\r\n", "\r\n", "head\r\n").ok());
+        QVERIFY(append(path, "line 3\r\n", "head\r\n").ok());
         QCOMPARE(bytesOf(path), QByteArray("head\r\nline 3\r\n"));
     }
 
@@ -154,14 +169,14 @@ private slots:
         rlimit limited = was;
         limited.rlim_cur = rlim_t(before.size() + 5);
         QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
-        const auto cut = base::appendOnALineOfItsOwn(path, "line 2, a long one\r\n", "\r\n", "head\r\n");
+        const auto cut = append(path, "line 2, a long one\r\n", "head\r\n");
         ::setrlimit(RLIMIT_FSIZE, &was);
         ::signal(SIGXFSZ, oldHandler);
         QVERIFY(!cut.ok());
         QVERIFY2(cut.problem().message.contains(QStringLiteral("取り除きました")), qPrintable(cut.problem().message));
         QCOMPARE(bytesOf(path), before);
         // The next append goes on as if nothing had happened.
-        QVERIFY(base::appendOnALineOfItsOwn(path, "line 2\r\n", "\r\n", "head\r\n").ok());
+        QVERIFY(append(path, "line 2\r\n", "head\r\n").ok());
         QCOMPARE(bytesOf(path), before + "line 2\r\n");
     }
 #endif
@@ -176,7 +191,7 @@ private slots:
         auto writer = [&path](char mark) {
             for (int i = 0; i < lines; ++i) {
                 const QByteArray line = QByteArray(200 + i, mark) + "," + QByteArray::number(i) + "\r\n";
-                if (!base::appendOnALineOfItsOwn(path, line, "\r\n").ok())
+                if (!append(path, line).ok())
                     return;
             }
         };
@@ -195,6 +210,151 @@ private slots:
             QCOMPARE(line.left(comma), QByteArray(200 + i, line.at(0)));
         }
     }
+
+    // A save replaces the file whole or not at all: whichever of its calls
+    // fails, the old bytes stay and nothing is left beside them.
+    void savesWholeOrNotAtAll_data()
+    {
+        QTest::addColumn<base::FileCall>("failing");
+        QTest::newRow("making the temporary file") << base::FileCall::Create;
+        QTest::newRow("writing it") << base::FileCall::Write;
+        QTest::newRow("setting its permissions") << base::FileCall::Permissions;
+        QTest::newRow("flushing it to disk") << base::FileCall::Sync;
+        QTest::newRow("renaming it over the file") << base::FileCall::Rename;
+    }
+
+    void savesWholeOrNotAtAll()
+    {
+        QFETCH(base::FileCall, failing);
+        const QString folderOfItsOwn = folder() + QStringLiteral("/save-") + QString::number(int(failing));
+        QVERIFY(base::makeFolders(folderOfItsOwn).ok());
+        const QString path = folderOfItsOwn + QStringLiteral("/dmr.txt");
+        QVERIFY(put(path, "old table\r\n"));
+        bool made = false;
+        base::setFileCallHook([&made, failing](base::FileCall call, const QString&) {
+            if (call != failing)
+                return 0;
+            made = true;
+            return ENOSPC;
+        });
+        const base::Result<void> saved = base::saveWholeFile(path, "new table\r\n");
+        base::setFileCallHook({});
+        if (!made)
+            QSKIP("this platform's save makes no such call");
+        QVERIFY(!saved.ok());
+        QVERIFY2(!saved.problem().message.isEmpty(), "the problem says why");
+        QCOMPARE(bytesOf(path), QByteArray("old table\r\n"));
+        QCOMPARE(entries(folderOfItsOwn), QStringList{QStringLiteral("dmr.txt")});
+        QVERIFY(base::saveWholeFile(path, "new table\r\n").ok());
+        QCOMPARE(bytesOf(path), QByteArray("new table\r\n"));
+        QCOMPARE(entries(folderOfItsOwn), QStringList{QStringLiteral("dmr.txt")});
+        // Its temporary files are known as such, and nothing else is.
+        QVERIFY(base::isSaveTemporaryOf(QStringLiteral("dmr.txt.aZ09xY"), QStringLiteral("dmr.txt")));
+        QVERIFY(!base::isSaveTemporaryOf(QStringLiteral("dmr.txt.aZ09x"), QStringLiteral("dmr.txt")));
+        QVERIFY(!base::isSaveTemporaryOf(QStringLiteral("dmr.txt.aZ-9xY"), QStringLiteral("dmr.txt")));
+        QVERIFY(!base::isSaveTemporaryOf(QStringLiteral("dmr.txx.aZ09xY"), QStringLiteral("dmr.txt")));
+    }
+
+#ifdef Q_OS_UNIX
+    // Whatever the umask: the user's files are theirs alone, the office's
+    // everyone's to read, an output as the umask says; a file replaced
+    // keeps its permissions when asked to.
+    void savesWithThePermissionsAsked_data()
+    {
+        QTest::addColumn<base::NewFile>("permissions");
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<int>("before"); // 0: no file yet
+        QTest::addColumn<int>("after");
+        QTest::newRow("the user's own, umask 000") << base::NewFile::OwnerAlone << false << 0 << 0 << 0600;
+        QTest::newRow("the user's own, replacing a 0644 one") << base::NewFile::OwnerAlone << false << 022 << 0644 << 0600;
+        QTest::newRow("the office's, umask 077") << base::NewFile::EveryoneReads << false << 077 << 0 << 0644;
+        QTest::newRow("an output, umask 027") << base::NewFile::AsUmask << false << 027 << 0 << 0640;
+        QTest::newRow("a table shared on purpose keeps 0640") << base::NewFile::OwnerAlone << true << 077 << 0640 << 0640;
+        QTest::newRow("a new table kept as nothing: its own") << base::NewFile::OwnerAlone << true << 0 << 0 << 0600;
+    }
+
+    void savesWithThePermissionsAsked()
+    {
+        QFETCH(base::NewFile, permissions);
+        QFETCH(bool, keep);
+        QFETCH(int, umask);
+        QFETCH(int, before);
+        QFETCH(int, after);
+        const QString path = folder() + QStringLiteral("/modes-") + QString::fromLatin1(QTest::currentDataTag());
+        QFile::remove(path);
+        if (before) {
+            QVERIFY(put(path, "old"));
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(before)) == 0);
+        }
+        base::SaveRules rules;
+        rules.permissions = permissions;
+        rules.keepPermissions = keep;
+        const mode_t was = ::umask(mode_t(umask));
+        const base::Result<void> saved = base::saveWholeFile(path, "new", rules);
+        ::umask(was);
+        QVERIFY2(saved.ok(), qPrintable(saved.ok() ? QString() : saved.problem().message));
+        struct stat info {};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
+        QCOMPARE(int(info.st_mode & 07777), after);
+        QCOMPARE(bytesOf(path), QByteArray("new"));
+    }
+
+    // A link at the path: the file it leads to is replaced (the link stays),
+    // or the save is refused and neither the link nor its file changes.
+    void linksFollowedOrRefused()
+    {
+        const QString target = folder() + QStringLiteral("/linked-target.txt");
+        const QString link = folder() + QStringLiteral("/linked.txt");
+        QVERIFY(put(target, "old"));
+        QVERIFY(QFile::link(target, link));
+        base::SaveRules refuse;
+        refuse.links = base::Links::Refuse;
+        const base::Result<void> refused = base::saveWholeFile(link, "new", refuse);
+        QVERIFY(!refused.ok());
+        QVERIFY2(refused.problem().message.contains(QStringLiteral("リンク")), qPrintable(refused.problem().message));
+        QCOMPARE(bytesOf(target), QByteArray("old"));
+        QVERIFY(!base::checkSaveTarget(link, base::Links::Refuse).ok());
+        QVERIFY(base::saveWholeFile(link, "new").ok());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(bytesOf(target), QByteArray("new"));
+
+        // Read: refused as well when asked, followed otherwise.
+        const auto notFollowed = base::readFile(link, {100, base::Trust::Anyone, base::Links::Refuse});
+        QVERIFY(!notFollowed.ok());
+        QCOMPARE(notFollowed.problem().kind, ErrorKind::Untrusted);
+        QVERIFY(base::readFile(link, {100}).ok());
+    }
+
+    // The user's own files are taken only from a folder of theirs that no
+    // one else may write; the reason names the folder and the fix.
+    void ownFilesOnlyFromTheUsersOwnFolder()
+    {
+        const QString shared = folder() + QStringLiteral("/shared");
+        QVERIFY(base::makeFolders(shared).ok());
+        const QString path = shared + QStringLiteral("/meetings.csv");
+        QVERIFY(put(path, "line\r\n"));
+        QVERIFY(base::readFile(path, {100, base::Trust::Own}).ok());
+        QVERIFY(base::checkOwnFolder(shared).ok());
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0777) == 0);
+        QVERIFY(!base::checkOwnFolder(shared).ok());
+        const auto read = base::readFile(path, {100, base::Trust::Own});
+        QVERIFY(!read.ok());
+        QCOMPARE(read.problem().kind, ErrorKind::Untrusted);
+        QVERIFY2(read.problem().message.contains(shared) && read.problem().message.contains(QStringLiteral("chmod go-w")),
+                 qPrintable(read.problem().message));
+        base::AppendRules own;
+        own.trust = base::Trust::Own;
+        const base::Result<void> appended = base::appendToFile(path, "more\r\n", own);
+        QVERIFY(!appended.ok());
+        QCOMPARE(appended.problem().kind, ErrorKind::Untrusted);
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0700) == 0);
+        QVERIFY(base::appendToFile(path, "more\r\n", own).ok());
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
+        QVERIFY(!base::appendToFile(path, "more\r\n", own).ok());
+        QCOMPARE(bytesOf(path), QByteArray("line\r\nmore\r\n"));
+    }
+#endif
 
     void othersWritableIsNotTrusted()
     {

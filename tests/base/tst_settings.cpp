@@ -2,7 +2,10 @@
 // own keys written back without disturbing anything else in it.
 #include <QtTest>
 
+#include <cerrno>
+
 #include "base/file_access.h"
+#include "base/file_calls.h"
 #include "base/settings.h"
 #include "tests/support/permissions.h"
 
@@ -124,6 +127,37 @@ private slots:
         QVERIFY(support::letEveryoneWrite(path));
         const base::Result<void> written = base::writeUserSettings(path, {{"largeDisplayMode", "window"}});
         QVERIFY(!written.ok());
+        QCOMPARE(bytesOf(path), QByteArray("record=false\n"));
+    }
+
+    // A write that fails on the way (its permissions cannot be set, the disk
+    // is full) is told, and the file is left as it was.
+    void aFailedWriteIsToldAndChangesNothing_data()
+    {
+        QTest::addColumn<int>("failing");
+        QTest::newRow("permissions") << int(base::FileCall::Permissions);
+        QTest::newRow("write") << int(base::FileCall::Write);
+        QTest::newRow("flush to disk") << int(base::FileCall::Sync);
+    }
+
+    void aFailedWriteIsToldAndChangesNothing()
+    {
+        QFETCH(int, failing);
+        const QString path = places().settings();
+        QVERIFY(put(path, "record=false\n"));
+        bool made = false;
+        base::setFileCallHook([&](base::FileCall call, const QString&) {
+            if (int(call) != failing)
+                return 0;
+            made = true;
+            return EIO;
+        });
+        const base::Result<void> written = base::writeUserSettings(path, {{"largeDisplayMode", "window"}});
+        base::setFileCallHook({});
+        if (!made)
+            QSKIP("this platform's save makes no such call");
+        QVERIFY(!written.ok());
+        QVERIFY2(written.problem().message.contains(QDir::toNativeSeparators(path)), qPrintable(written.problem().message));
         QCOMPARE(bytesOf(path), QByteArray("record=false\n"));
     }
 };

@@ -255,29 +255,18 @@ def japanese_and_modes():
             path = os.path.join(home, folder)
             check(mode(path) == 0o700, f"under umask 000 {folder} is 0700 (got {mode(path):o})")
 
-    with tempfile.TemporaryDirectory() as root:
-        env = home_environment(os.path.join(root, "home"))
-        env["XDG_CONFIG_DIRS"] = os.path.join(root, "etc-xdg") + ":/nonexistent"
-        done = subprocess.run([ACCESS_CODE, "--system"], input=b"office1\noffice1\n", capture_output=True, env=env,
-                              timeout=60)
-        office = os.path.join(root, "etc-xdg", "miltoa", "access-code")
-        check(done.returncode == 1 and "8 文字以上" in done.stderr.decode(errors="replace")
-              and not os.path.exists(office),
-              "--system refuses a code of 7 characters and says why: " + done.stderr.decode(errors="replace").strip())
-        done = subprocess.run(["sh", "-c", 'umask 077; exec "$0" --system', ACCESS_CODE],
-                              input=b"office12\noffice12\n", capture_output=True, env=env, timeout=60)
-        check(done.returncode == 0 and os.path.exists(office), "--system stores the office's code")
-        check(mode(office) == 0o644, f"readable by the users it is copied to (got {mode(office):o})")
-        for folder in ("etc-xdg", "etc-xdg/miltoa"):
-            path = os.path.join(root, folder)
-            check(mode(path) == 0o755, f"under umask 077 the folder {folder} it made is 0755 (got {mode(path):o})")
-        check("ユーザー" in done.stderr.decode(errors="replace"), "and says what users with a copy of their own do")
-        # An office folder left for root alone is opened to everyone's reading.
-        os.chmod(os.path.join(root, "etc-xdg", "miltoa"), 0o700)
-        done = subprocess.run([ACCESS_CODE, "--system"], input=b"office123\noffice123\n", capture_output=True,
-                              env=env, timeout=60)
-        folder_mode = mode(os.path.join(root, "etc-xdg", "miltoa"))
-        check(done.returncode == 0 and folder_mode == 0o755, f"--system makes a 0700 office folder 0755 (got {folder_mode:o})")
+    if os.geteuid() != 0:
+        # Users take the office's files only from a folder of root's: a
+        # user's own --system is refused before the code is asked for.
+        with tempfile.TemporaryDirectory() as root:
+            env = home_environment(os.path.join(root, "home"))
+            env["XDG_CONFIG_DIRS"] = os.path.join(root, "etc-xdg")
+            done = subprocess.run([ACCESS_CODE, "--system"], input=b"", capture_output=True, env=env, timeout=60)
+            said = done.stderr.decode(errors="replace")
+            check(done.returncode == 1 and "chown root" in said and "入力されませんでした" not in said,
+                  "a user's --system into a folder of their own is refused with the fix: " + said.strip())
+    else:
+        office_for_a_root_run()
 
     with tempfile.TemporaryDirectory() as home:
         env = home_environment(home)
@@ -303,6 +292,65 @@ def japanese_and_modes():
             said = done.stderr.decode(errors="replace")
             check(done.returncode == 1 and "書き込めません" in said and "入力されませんでした" not in said,
                   "a user's --system is refused before the code is asked: " + said.strip())
+
+
+def office_for_a_root_run():
+    """--system as root: the code for everyone to read, in folders made 0755;
+    and what users would refuse, refused before the code is asked for."""
+    with tempfile.TemporaryDirectory() as root:
+        env = home_environment(os.path.join(root, "home"))
+        env["XDG_CONFIG_DIRS"] = os.path.join(root, "etc-xdg") + ":/nonexistent"
+        done = subprocess.run([ACCESS_CODE, "--system"], input=b"office1\noffice1\n", capture_output=True, env=env,
+                              timeout=60)
+        office = os.path.join(root, "etc-xdg", "miltoa", "access-code")
+        check(done.returncode == 1 and "8 文字以上" in done.stderr.decode(errors="replace")
+              and not os.path.exists(office),
+              "--system refuses a code of 7 characters and says why: " + done.stderr.decode(errors="replace").strip())
+        done = subprocess.run(["sh", "-c", 'umask 077; exec "$0" --system', ACCESS_CODE],
+                              input=b"office12\noffice12\n", capture_output=True, env=env, timeout=60)
+        check(done.returncode == 0 and os.path.exists(office), "--system stores the office's code")
+        check(mode(office) == 0o644, f"readable by the users it is copied to (got {mode(office):o})")
+        for folder in ("etc-xdg", "etc-xdg/miltoa"):
+            path = os.path.join(root, folder)
+            check(mode(path) == 0o755, f"under umask 077 the folder {folder} it made is 0755 (got {mode(path):o})")
+        check("ユーザー" in done.stderr.decode(errors="replace"), "and says what users with a copy of their own do")
+        # An office folder left for root alone is opened to everyone's reading.
+        os.chmod(os.path.join(root, "etc-xdg", "miltoa"), 0o700)
+        done = subprocess.run([ACCESS_CODE, "--system"], input=b"office123\noffice123\n", capture_output=True,
+                              env=env, timeout=60)
+        folder_mode = mode(os.path.join(root, "etc-xdg", "miltoa"))
+        check(done.returncode == 0 and folder_mode == 0o755, f"--system makes a 0700 office folder 0755 (got {folder_mode:o})")
+
+    # A folder users would refuse (another user's, group-writable) with a
+    # link at the code's path to a file of root's: refused before any code
+    # is asked for, and nothing written, through the link or beside it.
+    with tempfile.TemporaryDirectory() as root:
+        os.chmod(root, 0o755)
+        office = os.path.join(root, "etc-xdg", "miltoa")
+        os.makedirs(office)
+        os.chown(office, 65534, 65534)
+        os.chmod(office, 0o775)
+        secret = os.path.join(root, "root-only")
+        with open(secret, "wb") as file:
+            file.write(b"root's own\n")
+        os.chmod(secret, 0o600)
+        os.symlink(secret, os.path.join(office, "access-code"))
+        env = home_environment(os.path.join(root, "home"))
+        env["XDG_CONFIG_DIRS"] = os.path.join(root, "etc-xdg")
+        for case in ("another user's folder", "a link in root's folder"):
+            done = subprocess.run([ACCESS_CODE, "--system"], input=b"office-code\noffice-code\n", capture_output=True,
+                                  env=env, timeout=60)
+            said = done.stderr.decode(errors="replace")
+            with open(secret, "rb") as file:
+                kept = file.read() == b"root's own\n" and mode(secret) == 0o600
+            check(done.returncode == 1 and kept and "保存しました" not in said
+                  and "アクセスコード:" not in said and os.path.islink(os.path.join(office, "access-code"))
+                  and sorted(os.listdir(office)) == ["access-code"],
+                  f"--system refuses {case} before asking for the code, and writes nothing: {said.strip()}")
+            check(("chown root" in said) if case == "another user's folder" else ("リンク" in said),
+                  f"and says what to do about {case}")
+            os.chown(office, 0, 0)
+            os.chmod(office, 0o755)
 
 
 def office_for_everyone():

@@ -199,6 +199,7 @@ private slots:
     void onlyOverARegularFile_data();
     void onlyOverARegularFile();
     void replacedWhole();
+    void aLinkIsRefused();
 
 private:
     QTemporaryDir dir_;
@@ -519,8 +520,10 @@ void TestChart::onlyOverARegularFile_data()
     QTest::addColumn<QString>("errorPart");
 
     QTest::newRow("a FIFO") << u"fifo"_s << u"名前付きパイプ（FIFO）"_s;
-    QTest::newRow("a link to a FIFO") << u"link to fifo"_s << u"リンク先が通常のファイルではなく名前付きパイプ"_s;
-    QTest::newRow("a link to a device") << u"link to /dev/null"_s << u"リンク先が通常のファイルではなくデバイス"_s;
+    // A link is refused whatever it leads to: the report writes nowhere
+    // that whoever made the link chose.
+    QTest::newRow("a link to a FIFO") << u"link to fifo"_s << u"リンクです"_s;
+    QTest::newRow("a link to a device") << u"link to /dev/null"_s << u"リンクです"_s;
     QTest::newRow("a folder") << u"folder"_s << u"フォルダー"_s;
 }
 
@@ -554,23 +557,51 @@ void TestChart::onlyOverARegularFile()
 
 void TestChart::replacedWhole()
 {
-    // An earlier chart is replaced, through a link too (the link stays), and
-    // no temporary file is left beside it.
+    // An earlier chart is replaced whole, keeping its permissions, and no
+    // temporary file is left beside it.
     const QString folder = dir_.filePath(u"replaced"_s);
     QVERIFY(QDir().mkpath(folder));
-    const QString target = folder + u"/old.png"_s;
+    const QString path = folder + u"/chart.png"_s;
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QVERIFY(old.write("not yet a chart") > 0);
+    }
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    QCOMPARE(writtenChart(path, report::summarize(known::meetings(), Grouping::Month)), QString());
+    QImage image;
+    QVERIFY(image.load(path, "PNG"));
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0640));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{u"chart.png"_s});
+}
+
+void TestChart::aLinkIsRefused()
+{
+    // A link at the path, even to a file the user could write, is refused
+    // with a message that says so; what it leads to stays as it was.
+    const QString folder = dir_.filePath(u"linked"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + u"/someone-elses.txt"_s;
     const QString link = folder + u"/chart.png"_s;
     {
         QFile old(target);
         QVERIFY(old.open(QIODevice::WriteOnly));
-        QVERIFY(old.write("not yet a chart") > 0);
+        QVERIFY(old.write("not a chart") > 0);
     }
     QVERIFY(QFile::link(target, link));
-    QCOMPARE(writtenChart(link, report::summarize(known::meetings(), Grouping::Month)), QString());
-    QVERIFY(QFileInfo(link).isSymLink());
-    QImage image;
-    QVERIFY(image.load(target, "PNG"));
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), (QStringList{u"chart.png"_s, u"old.png"_s}));
+    for (const QString& format : {u"png"_s, u"svg"_s}) {
+        const QString path = format == u"png"_s ? link : folder + u"/chart.svg"_s;
+        if (format == u"svg"_s)
+            QVERIFY(QFile::link(target, path));
+        const QString error = writtenChart(path, report::summarize(known::meetings(), Grouping::Month));
+        QVERIFY2(error.contains(path) && error.contains(u"リンクです"_s), qPrintable(error));
+        QVERIFY(QFileInfo(path).isSymLink());
+    }
+    QFile kept(target);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("not a chart"));
 }
 
 QTEST_MAIN(TestChart)

@@ -223,20 +223,41 @@ private slots:
         QCOMPARE(view.cost, u"200円"_s); // the costs read at start-up go on
     }
 
-    void aRecordThatCannotBeWrittenIsToldAtResetOnly()
+    // The record cannot be written at Reset (here a folder stands where the
+    // file would be; a record left owned by root does the same): the user
+    // hears why and that the meeting is kept, and the next start, once the
+    // record can be written, records it as it ended.
+    void aRecordThatCannotBeWrittenIsToldAndTheMeetingKept()
     {
-        QVERIFY(QDir().mkpath(home_.places().record())); // a folder where the file would be
-        FakeView view;
-        shell::Session session(meter::fullEdition, setup(), view, nullptr);
-        QSignalSpy problems(&session, &shell::Session::problem);
-        session.load();
-        session.operate([](meter::Meter& m) { m.countUp(Grade(9)); });
-        session.pressStart();
-        tick(session, 61);
-        session.pressReset();
-        QCOMPARE(problems.size(), 1);
-        QVERIFY(problems.first().first().toString().contains(u"会議の記録"_s));
+        QVERIFY(QDir().mkpath(home_.places().record()));
+        {
+            FakeView view;
+            shell::Session session(meter::fullEdition, setup(), view, nullptr);
+            QSignalSpy problems(&session, &shell::Session::problem);
+            session.load();
+            session.operate([](meter::Meter& m) { m.countUp(Grade(9)); });
+            session.pressStart();
+            tick(session, 185);
+            session.pressReset();
+            QCOMPARE(problems.size(), 1);
+            const QString said = problems.first().first().toString();
+            QVERIFY2(said.contains(u"会議の記録"_s) && said.contains(u"次に起動したとき"_s), qPrintable(said));
+            tick(session, 5);
+            QCOMPARE(problems.size(), 1); // told once, not at every tick
+            session.end();
+        }
         QVERIFY(QDir().rmdir(home_.places().record()));
+        FakeView view;
+        shell::Session next(meter::fullEdition, setup(), view, nullptr);
+        QSignalSpy problems(&next, &shell::Session::problem);
+        next.load();
+        const record::ParseResult read = record::parseRecords(fileBytes(home_.places().record()));
+        QCOMPARE(read.records.size(), 1);
+        QCOMPARE(read.records.first().costYen, 3 * 200);
+        QCOMPARE(read.records.first().elapsedSeconds, 185);
+        QVERIFY(!read.records.first().interrupted); // it ended; only its recording was late
+        QCOMPARE(problems.size(), 1);
+        QVERIFY(problems.first().first().toString().contains(u"1 件"_s));
     }
 };
 
