@@ -8,7 +8,8 @@ in a home folder of its own and compares the record file byte for byte:
 a meeting ends at Reset and at the close box; a Reset before a charged
 minute leaves nothing; the record can be turned off for a user or for the
 office; a record line cut short earlier is followed by a line of its own;
-a FIFO at the record's path holds nothing up. Then two runners append
+a FIFO at the record's path holds nothing up; a record left owned by root
+loses no meeting. Then two runners append
 meetings in a loop at once, and the file is read with Python's csv module
 as a spreadsheet would: one byte order mark, one header, CR LF line ends,
 49 fields in every line, an id of its own for every meeting. A record the
@@ -211,6 +212,44 @@ def cut_short_and_fifo():
     shutil.rmtree(home)
 
 
+def left_by_sudo():
+    """A record left owned by root (a `sudo miltoa` made it): the user's
+    meeting cannot be appended at Reset, so it stays beside the record, and
+    the next start after the user takes the record back records it, once."""
+    if os.geteuid() != 0:
+        print("  (skipped: a record of root's needs root to make)")
+        return
+    home = new_home()
+    os.chmod(home, 0o755)
+    path = os.path.join(home, "data", "miltoa", "meetings.csv")
+    with open(path, "wb") as file:
+        file.write((BOM + HEADER + "\r\n").encode())
+    os.chmod(path, 0o644)
+    for folder, _, files in os.walk(home):
+        if folder != home:
+            os.chown(folder, 65534, 65534)
+        for name in files:
+            if os.path.join(folder, name) != path:
+                os.chown(os.path.join(folder, name), 65534, 65534)
+    as_user = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", RUNNER, "full"]
+    meeting = "click Form1.g9com\nclick Form1.Command3\ntick 185\nclick Form1.Command1\ntick 5\nclose Form1\n"
+    done = subprocess.run(as_user, input=meeting.encode(), capture_output=True, env=environment(home), timeout=60)
+    kept = [name for name in os.listdir(os.path.dirname(path)) if name.startswith("meeting-in-progress-")]
+    check(done.returncode == 0 and record(home) == (BOM + HEADER + "\r\n").encode()
+          and any(name.endswith(".csv") for name in kept),
+          f"a record of root's: the meeting is kept beside it, not lost ({kept})")
+    os.chown(path, 65534, 65534)
+    done = subprocess.run(as_user, input=b"tick 1\nclose Form1\n", capture_output=True, env=environment(home),
+                          timeout=60)
+    rows = list(csv.reader(io.StringIO(record(home).decode("utf-8-sig"), newline="")))
+    check(done.returncode == 0 and len(rows) == 2 and rows[1][5] == "185" and rows[1][7] == "600"
+          and rows[1][12] == "いいえ",
+          f"the next start records it once, as it ended: {rows[1:]}")
+    check([name for name in os.listdir(os.path.dirname(path)) if name.startswith("meeting-in-progress-")] == [],
+          "and nothing is left beside the record")
+    shutil.rmtree(home)
+
+
 def two_programs():
     home = new_home()
     # 61 seconds: the first tick after a Reset while running applies it.
@@ -236,6 +275,7 @@ def main():
     cases()
     turned_off()
     cut_short_and_fifo()
+    left_by_sudo()
     two_programs()
     if failures:
         print(f"record_scenarios: {len(failures)} failed")
