@@ -1,4 +1,6 @@
 #include "base/file_access.h"
+#include "base/file_access_detail.h"
+#include "base/file_calls.h"
 #include "base/text.h"
 
 #include <QDir>
@@ -149,72 +151,277 @@ bool isRegular(HANDLE file)
 
 } // namespace
 
-Result<FileBytes> readRegularFile(const QString& path, qint64 limit)
+namespace {
+
+// Each call that changes the disk, announced first (file_calls.h): a hook
+// of a test may fail it with an error code instead.
+bool announced(FileCall call, const QString& path)
 {
-    DWORD error = 0;
-    const Handle file(openExisting(path, GENERIC_READ, &error));
+    const int error = announceFileCall(call, path);
+    if (error == 0)
+        return true;
+    ::SetLastError(DWORD(error));
+    return false;
+}
+
+Problem missing() { return {ErrorKind::Missing, std::nullopt, QStringLiteral("ファイルがありません。")}; }
+
+Problem linkRefused()
+{
+    return untrusted(QStringLiteral("リンクです。このファイルはリンクの先を読み書きしません"
+                                    "（ほかのユーザーが置いたリンクのおそれがあります）。"));
+}
+
+bool isMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+bool isReparsePoint(HANDLE file)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    return ::GetFileInformationByHandle(file, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// The folder a file of the rules' trust may be in, opened and kept open
+// (and so in place: it cannot be renamed or removed while open) while its
+// file is used. Nothing when anyone's will do.
+Result<std::shared_ptr<Handle>> openTrustedFolder(const QString& folder, Trust trust)
+{
+    if (trust == Trust::Anyone)
+        return std::shared_ptr<Handle>();
+    const QString shown = QDir::toNativeSeparators(folder);
+    auto dir = std::make_shared<Handle>(::CreateFileW(native(folder).c_str(), READ_CONTROL | FILE_LIST_DIRECTORY,
+                                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!dir->valid()) {
+        const DWORD error = ::GetLastError();
+        if (isMissing(error))
+            return missing();
+        return reason(QStringLiteral("フォルダー「%1」を開けません（%2）。").arg(shown, windowsError(error)));
+    }
+    const FileOwner owner = ownerFrom(dir->handle);
+    const bool othersOwn = trust == Trust::Own ? !owner.isUser && !owner.isAdministrator
+                                               : !owner.isAdministrator && !owner.isUser;
+    if (!othersOwn && !owner.othersMayWrite)
+        return dir;
+    const QString what = othersOwn ? QStringLiteral("フォルダー「%1」はほかのユーザー（%2）のものです。").arg(shown, owner.id)
+                                   : QStringLiteral("フォルダー「%1」はほかのユーザーも書き換えられます。").arg(shown);
+    if (trust == Trust::Office)
+        return untrusted(what + officeFileFix(shown));
+    return untrusted(what
+                     + QStringLiteral("ほかのユーザーが置いたファイルが混じるおそれがあるため、その中のファイルは使いません。"
+                                      "自分だけが書けるようにしてください（フォルダーのプロパティ →［セキュリティ］）。"));
+}
+
+// Whether the file may be taken under the rules: its owner and ACL, as the
+// open handle has them.
+Result<void> checkTrust(const QString& path, const FileOwner& owner, Trust trust)
+{
+    switch (trust) {
+    case Trust::Anyone:
+        return {};
+    case Trust::Own:
+        return checkOwnFile(path, owner);
+    case Trust::Office:
+        if ((!owner.isAdministrator && !owner.isUser) || owner.othersMayWrite)
+            return untrusted(QStringLiteral("ほかのユーザーも書き換えられます。") + officeFileFix(path));
+        return {};
+    }
+    return {};
+}
+
+// Writes all the bytes to the file; false (the error set) when a write fails.
+bool writeAll(HANDLE file, const QString& path, QByteArrayView bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const DWORD wanted = DWORD(std::min<qsizetype>(bytes.size() - done, 64 * 1024 * 1024));
+        DWORD written = 0;
+        if (!announced(FileCall::Write, path) || !::WriteFile(file, bytes.data() + done, wanted, &written, nullptr))
+            return false;
+        if (written == 0) {
+            ::SetLastError(ERROR_DISK_FULL);
+            return false;
+        }
+        done += qsizetype(written);
+    }
+    return true;
+}
+
+// A new temporary file beside the target, written whole and flushed to
+// disk, then closed; its name goes to name. It takes the ACL of its folder.
+Result<void> writeTemporary(const QString& target, QByteArrayView bytes, QString& name)
+{
+    HANDLE made = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && made == INVALID_HANDLE_VALUE; ++attempt) {
+        name = temporaryNameFor(target);
+        if (!announced(FileCall::Create, name))
+            break;
+        made = ::CreateFileW(native(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (made == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS)
+            break;
+    }
+    if (made == INVALID_HANDLE_VALUE)
+        return Problem{ErrorKind::CannotWrite, std::nullopt,
+                       QStringLiteral("一時ファイルを作れません（%1）。").arg(windowsError(::GetLastError()))};
+    Handle file(made);
+    QString failed;
+    if (!writeAll(file.handle, name, bytes))
+        failed = QStringLiteral("書き込みに失敗しました（%1）。");
+    else if (!announced(FileCall::Sync, name) || !::FlushFileBuffers(file.handle))
+        failed = QStringLiteral("ディスクに書き出せません（%1）。");
+    if (failed.isEmpty())
+        return {};
+    const DWORD error = ::GetLastError();
+    file.close();
+    if (announced(FileCall::Remove, name))
+        ::DeleteFileW(native(name).c_str());
+    return Problem{ErrorKind::CannotWrite, std::nullopt, failed.arg(windowsError(error))};
+}
+
+} // namespace
+
+Result<FileOwner> readFileInPieces(const QString& path, const ReadRules& rules,
+                                   const std::function<bool(QByteArrayView piece)>& piece)
+{
+    const Result<std::shared_ptr<Handle>> folder = openTrustedFolder(QFileInfo(path).absolutePath(), rules.trust);
+    if (!folder.ok())
+        return folder.problem();
+    const Handle file(::CreateFileW(native(path).c_str(), GENERIC_READ | READ_CONTROL,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL
+                                        | (rules.links == Links::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0),
+                                    nullptr));
     if (!file.valid()) {
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            return Problem{ErrorKind::Missing, std::nullopt, QStringLiteral("ファイルがありません。")};
+        const DWORD error = ::GetLastError();
+        if (isMissing(error))
+            return missing();
         if (error == ERROR_ACCESS_DENIED && QFileInfo(path).isDir())
             return reason(QStringLiteral("ファイルではなくフォルダーです。"));
         return reason(QStringLiteral("ファイルを開けません（%1）。").arg(windowsError(error)));
     }
+    if (rules.links == Links::Refuse && isReparsePoint(file.handle))
+        return linkRefused();
     if (!isRegular(file.handle))
         return reason(notRegular(file.handle));
-    FileBytes read;
-    read.owner = ownerFrom(file.handle);
+    const FileOwner owner = ownerFrom(file.handle);
+    if (const Result<void> trusted = checkTrust(path, owner, rules.trust); !trusted.ok())
+        return trusted.problem();
     char chunk[64 * 1024];
-    while (read.bytes.size() <= limit) {
-        const DWORD wanted = DWORD(std::min<qint64>(qint64(sizeof chunk), limit + 1 - read.bytes.size()));
+    qint64 done = 0;
+    while (done < rules.limit) {
+        const DWORD wanted = DWORD(std::min<qint64>(qint64(sizeof chunk), rules.limit - done));
         DWORD got = 0;
         if (!::ReadFile(file.handle, chunk, wanted, &got, nullptr))
             return reason(QStringLiteral("ファイルを読み込めません（%1）。").arg(windowsError(::GetLastError())));
         if (got == 0)
             break;
-        read.bytes.append(chunk, qsizetype(got));
+        done += got;
+        if (!piece(QByteArrayView(chunk, qsizetype(got))))
+            break;
     }
-    read.truncated = read.bytes.size() > limit;
-    if (read.truncated)
-        read.bytes.truncate(qsizetype(limit));
-    return read;
+    return owner;
+}
+
+Result<FileBytes> readFile(const QString& path, const ReadRules& rules)
+{
+    FileBytes file;
+    // One byte more than the limit tells whether the file goes on past it.
+    ReadRules oneMore = rules;
+    oneMore.limit = rules.limit + 1;
+    const Result<FileOwner> read = readFileInPieces(path, oneMore, [&file](QByteArrayView piece) {
+        file.bytes.append(piece);
+        return true;
+    });
+    if (!read.ok())
+        return read.problem();
+    file.owner = read.value();
+    file.truncated = file.bytes.size() > rules.limit;
+    if (file.truncated)
+        file.bytes.truncate(qsizetype(rules.limit));
+    return file;
 }
 
 Result<FileBytes> readOfficeFile(const QString& folder, const QString& name, qint64 limit)
 {
-    // The folder stays open (and so in place: it cannot be renamed or
-    // removed while open) while the file in it is read.
-    const QString shownFolder = QDir::toNativeSeparators(folder);
+    return readFile(folder + u'/' + name, {limit, Trust::Office, Links::Follow});
+}
+
+Result<void> checkOfficeFolder(const QString& folder)
+{
+    const QString shown = QDir::toNativeSeparators(folder);
     const Handle dir(::CreateFileW(native(folder).c_str(), READ_CONTROL | FILE_LIST_DIRECTORY,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!dir.valid()) {
         const DWORD error = ::GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            return Problem{ErrorKind::Missing, std::nullopt, QStringLiteral("ファイルがありません。")};
-        return reason(QStringLiteral("フォルダー「%1」を開けません（%2）。").arg(shownFolder, windowsError(error)));
+        if (isMissing(error))
+            return missing();
+        return reason(QStringLiteral("フォルダー「%1」を開けません（%2）。").arg(shown, windowsError(error)));
     }
-    const FileOwner folderOwner = ownerFrom(dir.handle);
-    if ((!folderOwner.isAdministrator && !folderOwner.isUser) || folderOwner.othersMayWrite)
-        return untrusted(QStringLiteral("フォルダー「%1」はほかのユーザーも書き換えられます。").arg(shownFolder)
-                         + officeFileFix(shownFolder));
-    const QString path = folder + u'/' + name;
-    const Result<FileBytes> read = readRegularFile(path, limit);
-    if (!read.ok())
-        return read;
-    const FileOwner& owner = read.value().owner;
-    if ((!owner.isAdministrator && !owner.isUser) || owner.othersMayWrite)
-        return untrusted(QStringLiteral("ほかのユーザーも書き換えられます。") + officeFileFix(path));
-    return read;
+    // Every user takes the office's files from a folder of the administrators' alone.
+    const FileOwner owner = ownerFrom(dir.handle);
+    if (owner.isAdministrator && !owner.othersMayWrite)
+        return {};
+    const QString what = !owner.isAdministrator
+        ? QStringLiteral("フォルダー「%1」は管理者ではないユーザー（%2）のものです。").arg(shown, owner.id)
+        : QStringLiteral("フォルダー「%1」はほかのユーザーも書き換えられます。").arg(shown);
+    return untrusted(what + QStringLiteral("このままでは、どのユーザーのミルトアもこのフォルダーの設定を使いません。")
+                     + officeFileFix(shown));
 }
 
-Result<void> checkSaveTarget(const QString& path)
+Result<void> checkOwnFolder(const QString& folder)
+{
+    const Result<std::shared_ptr<Handle>> dir = openTrustedFolder(folder, Trust::Own);
+    if (!dir.ok())
+        return dir.problem();
+    return {};
+}
+
+Result<void> checkSaveTarget(const QString& path, Links links)
 {
     const DWORD attributes = ::GetFileAttributesW(native(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return {}; // nothing there: a new file
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        if (links == Links::Refuse)
+            return reason(QStringLiteral("リンクです。リンクの先には書きません。リンクを消すか、ほかの名前にしてください。"));
+        DWORD error = 0;
+        const Handle target(openExisting(path, 0, &error));
+        if (!target.valid())
+            return reason(QStringLiteral("リンク先がありません。"));
+        if (!isRegular(target.handle))
+            return reason(QStringLiteral("リンク先が%1").arg(notRegular(target.handle)));
+        return {};
+    }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return reason(QStringLiteral("ファイルではなくフォルダーです。"));
+    return {};
+}
+
+Result<void> saveWholeFile(const QString& path, QByteArrayView bytes, const SaveRules& rules)
+{
+    if (const Result<void> target = checkSaveTarget(path, rules.links); !target.ok())
+        return Problem{ErrorKind::CannotWrite, std::nullopt, target.problem().message};
+    // A link (when links are followed) stays, and the file it leads to is
+    // replaced. The new file takes the ACL of its folder: the user's
+    // profile's for the user's files, %ProgramData%'s for the office's.
+    QString target = path;
+    if (::GetFileAttributesW(native(path).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) {
+        const QString resolved = QFileInfo(path).canonicalFilePath();
+        if (!resolved.isEmpty())
+            target = resolved;
+    }
+    QString temporary;
+    if (const Result<void> written = writeTemporary(target, bytes, temporary); !written.ok())
+        return written;
+    if (!announced(FileCall::Rename, target)
+        || !::MoveFileExW(native(temporary).c_str(), native(target).c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = ::GetLastError();
+        if (announced(FileCall::Remove, temporary))
+            ::DeleteFileW(native(temporary).c_str());
+        return Problem{ErrorKind::CannotWrite, std::nullopt,
+                       QStringLiteral("ファイルを置き換えられません（%1）。").arg(windowsError(error))};
+    }
     return {};
 }
 
@@ -223,28 +430,14 @@ Result<Install> createNewFile(const QString& path, const QByteArray& bytes)
     // Written under a name of its own beside the path and closed, then moved
     // to the path: a move without MOVEFILE_REPLACE_EXISTING never replaces
     // what is there.
-    const QString temporary =
-        path + QStringLiteral(".%1.tmp").arg(QString::number(::GetCurrentProcessId()) + u'-'
-                                             + QString::number(::GetTickCount64()));
-    {
-        Handle file(::CreateFileW(native(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.valid())
-            return Problem{ErrorKind::CannotWrite, std::nullopt,
-                           QStringLiteral("一時ファイルを作れません（%1）。").arg(windowsError(::GetLastError()))};
-        DWORD written = 0;
-        if (!::WriteFile(file.handle, bytes.constData(), DWORD(bytes.size()), &written, nullptr)
-            || written != DWORD(bytes.size()) || !::FlushFileBuffers(file.handle)) {
-            const DWORD error = ::GetLastError();
-            file.close();
-            ::DeleteFileW(native(temporary).c_str());
-            return Problem{ErrorKind::CannotWrite, std::nullopt,
-                           QStringLiteral("書き込みに失敗しました（%1）。").arg(windowsError(error))};
-        }
-    }
-    if (!::MoveFileExW(native(temporary).c_str(), native(path).c_str(), MOVEFILE_WRITE_THROUGH)) {
+    QString temporary;
+    if (const Result<void> written = writeTemporary(path, bytes, temporary); !written.ok())
+        return written.problem();
+    if (!announced(FileCall::Link, path)
+        || !::MoveFileExW(native(temporary).c_str(), native(path).c_str(), MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = ::GetLastError();
-        ::DeleteFileW(native(temporary).c_str());
+        if (announced(FileCall::Remove, temporary))
+            ::DeleteFileW(native(temporary).c_str());
         if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
             return Install::AlreadyThere;
         return Problem{ErrorKind::CannotWrite, std::nullopt,
@@ -253,19 +446,28 @@ Result<Install> createNewFile(const QString& path, const QByteArray& bytes)
     return Install::PutInPlace;
 }
 
-Result<void> appendOnALineOfItsOwn(const QString& path, QByteArray bytes, const QByteArray& lineEnd,
-                                   const QByteArray& start)
+Result<void> appendToFile(const QString& path, QByteArray bytes, const AppendRules& rules)
 {
+    const Result<std::shared_ptr<Handle>> folder = openTrustedFolder(QFileInfo(path).absolutePath(), rules.trust);
+    if (!folder.ok())
+        return folder.problem();
     // Written at the end under the lock below (not FILE_APPEND_DATA, so that
     // a write cut short can be taken back). A new file takes the ACL of its
     // folder, the user's own.
-    const Handle file(::CreateFileW(native(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+    const bool mayMake = !rules.start.isEmpty();
+    if (mayMake && !announced(FileCall::Create, path))
+        return reason(QStringLiteral("ファイルを作れません（%1）。").arg(windowsError(::GetLastError())));
+    const Handle file(::CreateFileW(native(path).c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    start.isEmpty() ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid())
-        return reason(QStringLiteral("ファイルを開けません（%1）。").arg(windowsError(::GetLastError())));
+                                    mayMake ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        const DWORD error = ::GetLastError();
+        return isMissing(error) ? missing() : reason(QStringLiteral("ファイルを開けません（%1）。").arg(windowsError(error)));
+    }
     if (!isRegular(file.handle))
         return reason(QStringLiteral("通常のファイルではありません。"));
+    if (const Result<void> trusted = checkTrust(path, ownerFrom(file.handle), rules.trust); !trusted.ok())
+        return trusted.problem();
     // The other program appending at this moment is waited for, briefly: a
     // lock on the whole of the file's possible length.
     OVERLAPPED whole{};
@@ -280,27 +482,45 @@ Result<void> appendOnALineOfItsOwn(const QString& path, QByteArray bytes, const 
     }
     LARGE_INTEGER size{};
     ::GetFileSizeEx(file.handle, &size);
-    if (size.QuadPart == 0) {
-        bytes.prepend(start);
-    } else {
+    auto readAt = [&file](qint64 offset, qint64 length) {
+        QByteArray read(qsizetype(length), Qt::Uninitialized);
         OVERLAPPED at{};
-        at.Offset = DWORD((size.QuadPart - 1) & 0xFFFFFFFF);
-        at.OffsetHigh = DWORD((size.QuadPart - 1) >> 32);
-        char last = '\n';
+        at.Offset = DWORD(offset & 0xFFFFFFFF);
+        at.OffsetHigh = DWORD(offset >> 32);
         DWORD got = 0;
-        if (::ReadFile(file.handle, &last, 1, &got, &at) && got == 1 && last != '\n')
-            bytes.prepend(lineEnd);
+        if (!::ReadFile(file.handle, read.data(), DWORD(length), &got, &at))
+            got = 0;
+        read.truncate(qsizetype(got));
+        return read;
+    };
+    if (size.QuadPart == 0) {
+        bytes.prepend(rules.start);
+    } else {
+        const qint64 length = std::min<qint64>(size.QuadPart, 8192);
+        const QByteArray head = readAt(0, length);
+        const QByteArray tail = readAt(size.QuadPart - length, length);
+        if (rules.before)
+            bytes.prepend(rules.before(head, tail));
+        if (!tail.isEmpty() && !tail.endsWith('\n'))
+            bytes.prepend(rules.lineEnd);
     }
     OVERLAPPED end{};
     end.Offset = DWORD(size.QuadPart & 0xFFFFFFFF);
     end.OffsetHigh = DWORD(size.QuadPart >> 32);
     DWORD written = 0;
-    const bool wrote = ::WriteFile(file.handle, bytes.constData(), DWORD(bytes.size()), &written, &end);
-    const DWORD error = ::GetLastError();
+    bool wrote = announced(FileCall::Write, path)
+                 && ::WriteFile(file.handle, bytes.constData(), DWORD(bytes.size()), &written, &end);
+    DWORD error = ::GetLastError();
     std::optional<QString> cut;
     if (written != DWORD(bytes.size()) && written > 0) {
-        const bool takenBack = ::SetFilePointerEx(file.handle, size, nullptr, FILE_BEGIN) && ::SetEndOfFile(file.handle);
+        const bool takenBack = announced(FileCall::Truncate, path)
+                               && ::SetFilePointerEx(file.handle, size, nullptr, FILE_BEGIN) && ::SetEndOfFile(file.handle);
         cut = takenBack ? shortWriteTakenBack() : shortWriteLeft(windowsError(::GetLastError()));
+    }
+    // On disk before the caller goes on (and removes what the line stands for).
+    if (wrote && !cut && !(announced(FileCall::Sync, path) && ::FlushFileBuffers(file.handle))) {
+        error = ::GetLastError();
+        wrote = false;
     }
     if (locked)
         ::UnlockFileEx(file.handle, 0, MAXDWORD, MAXDWORD, &whole);
@@ -312,12 +532,23 @@ Result<void> appendOnALineOfItsOwn(const QString& path, QByteArray bytes, const 
     return {};
 }
 
+Result<void> removeFile(const QString& path)
+{
+    if (announced(FileCall::Remove, path) && ::DeleteFileW(native(path).c_str()))
+        return {};
+    const DWORD error = ::GetLastError();
+    if (isMissing(error))
+        return {};
+    return Problem{ErrorKind::CannotWrite, std::nullopt,
+                   QStringLiteral("ファイルを削除できません（%1）。").arg(windowsError(error))};
+}
+
 Result<void> makeFolders(const QString& folder, FolderReaders)
 {
     // The folders inherit the ACL of the user's profile folder, which only
     // the user, the administrators and the system may use.
     const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    if (QFileInfo(absolute).isDir() || QDir().mkpath(absolute))
+    if (QFileInfo(absolute).isDir() || (announced(FileCall::MakeFolder, absolute) && QDir().mkpath(absolute)))
         return {};
     return Problem{ErrorKind::CannotWrite, std::nullopt,
                    QStringLiteral("フォルダー「%1」を作れません（%2）。")

@@ -1,4 +1,5 @@
 #include "base/file_lock.h"
+#include "base/file_calls.h"
 
 #include <windows.h>
 
@@ -10,6 +11,8 @@ struct FileLock::Held {
 
 std::unique_ptr<FileLock> FileLock::take(const QString& path)
 {
+    if (announceFileCall(FileCall::Create, path) != 0)
+        return nullptr;
     // Open for others to read and delete, locked by its first byte's range.
     const HANDLE handle = ::CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ | GENERIC_WRITE,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,

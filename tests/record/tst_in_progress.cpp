@@ -19,9 +19,11 @@
 #include <cerrno>
 #include <optional>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using record::MeetingRecord;
@@ -89,6 +91,7 @@ QList<Call> callsOf(const std::function<void()>& work)
     return calls;
 }
 
+#ifdef Q_OS_UNIX
 // Runs the work in a child process that dies (as a kill would: no clean-up
 // of any kind) just before its call number death (from 0). True when it
 // died there; false when the work ended before.
@@ -109,6 +112,8 @@ bool diesAt(int death, const std::function<void()>& work)
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 99;
 }
+
+#endif
 
 // A meeting of two charged minutes that ends 25 seconds later, as the
 // session drives it.
@@ -198,6 +203,7 @@ private slots:
         QCOMPARE(entries(folder), QStringList{u"meetings.csv"_s});
     }
 
+#ifdef Q_OS_UNIX
     // The program killed at every call that changes the disk, from the
     // meeting's start to its end, and then the next start: the meeting is
     // in the record exactly once, as last written whole. And the next start
@@ -255,6 +261,7 @@ private slots:
         }
         QCOMPARE(deaths, calls.size());
     }
+#endif
 
     // The record cannot be written at the meeting's end (a record left
     // owned by root by a sudo run, a full disk): the meeting stays beside
@@ -357,10 +364,12 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("said");
-        QTest::newRow("no permission to read") << u"mode 000"_s << u"読めない"_s;
         QTest::newRow("another meeting's line") << u"other id"_s << u"会議の形になっていない"_s;
         QTest::newRow("not a line at all") << u"garbage"_s << u"会議の形になっていない"_s;
+#ifdef Q_OS_UNIX
+        QTest::newRow("no permission to read") << u"mode 000"_s << u"読めない"_s;
         QTest::newRow("a FIFO") << u"fifo"_s << u"名前付きパイプ"_s;
+#endif
     }
 
     void whatCannotBeReadIsKeptAndNamed()
@@ -369,17 +378,20 @@ private slots:
         QFETCH(QString, said);
         const QString folder = freshFolder();
         const QString path = linePath(folder);
+#ifdef Q_OS_UNIX
         if (what == u"mode 000"_s) {
             QVERIFY(put(path, record::formatRecordV2(meetingAt(4))));
             QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
             if (QFile file(path); file.open(QIODevice::ReadOnly))
                 QSKIP("this user reads whatever the mode says (ctest runs the test without that power)");
-        } else if (what == u"other id"_s) {
+        } else if (what == u"fifo"_s) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+#endif
+        if (what == u"other id"_s) {
             QVERIFY(put(path, record::formatRecordV2(support::sampleMeetingV2())));
         } else if (what == u"garbage"_s) {
             QVERIFY(put(path, "PK\x03\x04 not a record\r\n"));
-        } else {
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         }
         const QByteArray recordBefore = bytesOf(folder + u"/meetings.csv"_s);
         const QStringList before = entries(folder);
@@ -393,9 +405,12 @@ private slots:
             QCOMPARE(bytesOf(folder + u"/meetings.csv"_s), recordBefore);
             QCOMPARE(entries(folder), before);
         }
+#ifdef Q_OS_UNIX
         ::chmod(QFile::encodeName(path).constData(), 0600);
+#endif
     }
 
+#ifdef Q_OS_UNIX
     // In a record folder that others may write, files may have been
     // planted: nothing in it is taken, and the folder is named with the
     // fix. A link beside the record is never followed, even in the user's
@@ -446,6 +461,7 @@ private slots:
                  qPrintable(recovered.problems.first()));
         QCOMPARE(bytesOf(folder + u"/meetings.csv"_s), recordBefore);
     }
+#endif
 
     // A record the first version began goes on under the second version's
     // header, whether the line is a meeting's end or a recovery, and the
