@@ -479,13 +479,12 @@ Result<void> appendToFile(const QString& path, QByteArray bytes, const AppendRul
     // Without blocking, and only a regular file; a new one made for its
     // owner alone (never through a link: O_EXCL).
     const int flags = O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    int fd = -1;
-    bool made = false;
-    auto done = [&dir](int status) {
+    auto closeFolder = [&dir] {
         if (dir.value() != AT_FDCWD)
             ::close(dir.value());
-        return status;
     };
+    int fd = -1;
+    bool made = false;
     if (!rules.start.isEmpty()) {
         fd = announced(FileCall::Create, shownName) ? ::openat(dir.value(), name.constData(), flags | O_CREAT | O_EXCL, 0600) : -1;
         if (fd >= 0) {
@@ -493,14 +492,14 @@ Result<void> appendToFile(const QString& path, QByteArray bytes, const AppendRul
             chmodAnnounced(fd, shownName, 0600); // whatever the umask took away
         } else if (errno != EEXIST) {
             const int error = errno;
-            done(0);
+            closeFolder();
             return reason(QStringLiteral("ファイルを作れません（%1）。").arg(systemError(error)));
         }
     }
     if (fd < 0)
         fd = ::openat(dir.value(), name.constData(), flags);
     const int openError = errno;
-    done(0);
+    closeFolder();
     if (fd < 0)
         return openError == ENOENT ? missing() : reason(QStringLiteral("ファイルを開けません（%1）。").arg(systemError(openError)));
     struct stat status {};
