@@ -74,29 +74,30 @@ int main(int argc, char* argv[])
     }
 
     // A line per meeting, as it is read: from the files in turn, within the
-    // dates, each meeting once.
+    // dates, each meeting once (the first copy of it).
     if (options.meetings) {
-        report::MeetingIds ids;
         report::SkippedLines skipped(complain);
+        report::RepeatedMeetings repeats(complain);
         qint64 listed = 0;
         out.write(options.csv ? report::meetingsCsvHeader() : report::meetingsHeader().toUtf8());
         const base::Result<void> read = report::eachMeeting(
             files.value(),
             [&](const record::MeetingRecord& meeting) {
                 const QDate date = meeting.started.date();
-                if ((options.from && date < *options.from) || (options.to && date > *options.to)
-                    || (!meeting.id.isEmpty() && !ids.firstTime(meeting.id)))
+                if ((options.from && date < *options.from) || (options.to && date > *options.to))
                     return;
                 ++listed;
                 out.write(options.csv ? report::meetingCsvLine(meeting) : report::meetingLine(meeting).toUtf8());
             },
-            skipped);
+            skipped, repeats);
         if (const QString closing = skipped.closing(); !closing.isEmpty())
             complain(closing);
         if (!read.ok()) {
             complain(read.problem().message);
             return exitWith(1);
         }
+        for (const QString& closing : repeats.closing())
+            complain(closing);
         if (listed == 0)
             err.write(QStringLiteral("この期間に始まった会議はありません。\n"));
         if (const QString why = out.finish(); !why.isEmpty()) {
@@ -107,20 +108,20 @@ int main(int argc, char* argv[])
     }
 
     // The meetings are counted as they are read; the lines skipped are told
-    // as they are met.
+    // as they are met, the copies of a meeting whose fields differ once all
+    // are read.
     report::Tally tally(options.grouping, options.from, options.to);
     report::SkippedLines skipped(complain);
-    const base::Result<void> read = report::countRecords(files.value(), tally, skipped);
+    report::RepeatedMeetings repeats(complain);
+    const base::Result<void> read = report::countRecords(files.value(), tally, skipped, repeats);
     if (const QString closing = skipped.closing(); !closing.isEmpty())
         complain(closing);
     if (!read.ok()) {
         complain(read.problem().message);
         return exitWith(1);
     }
-
-    if (tally.meetingsTwice() > 0)
-        err.write(QStringLiteral("miltoa-report: 同じ会議ID の会議が %1 件、重ねてありました。それぞれ一度だけ数えました。\n")
-                      .arg(tally.meetingsTwice()));
+    for (const QString& closing : repeats.closing())
+        complain(closing);
     const report::Summary summary = tally.summary();
     if (!summary.outOfRange.isEmpty()) {
         complain(QStringLiteral("%1が 64 ビット整数で表せる範囲（±9,223,372,036,854,775,807）を超えるため、"

@@ -49,9 +49,7 @@ void SkippedLines::add(const QString& file, const record::LineError& error)
     ++count_;
     if (count_ <= shownMost_)
         tell_(QStringLiteral("「%1」の %2 行目を飛ばします: %3")
-                  .arg(QDir::toNativeSeparators(file))
-                  .arg(error.line)
-                  .arg(error.reason));
+                  .arg(QDir::toNativeSeparators(file), QString::number(error.line), error.reason));
     else if (count_ == shownMost_ + 1)
         tellFromHereOnCounted();
 }
@@ -76,6 +74,37 @@ QString SkippedLines::closing() const
         return QString();
     return QStringLiteral("ほかに %1 行を飛ばしました（飛ばした行は合わせて %2 行です）")
         .arg(groupedNumber(count_ - shownMost_), groupedNumber(count_));
+}
+
+RepeatedMeetings::RepeatedMeetings(std::function<void(const QString&)> tell, qint64 shownMost)
+    : tell_(std::move(tell)), shownMost_(shownMost)
+{
+}
+
+void RepeatedMeetings::addConflict(const QString& id, const QString& countedFile, qsizetype countedLine,
+                                   const QString& passedOverFile, qsizetype passedOverLine)
+{
+    ++conflicts_;
+    if (conflicts_ <= shownMost_)
+        tell_(QStringLiteral("「%1」の %2 行目と「%3」の %4 行目は同じ会議ID（%5）の会議ですが、中身が違います。"
+                             "先にある「%1」の %2 行目の方を数えました")
+                  .arg(QDir::toNativeSeparators(countedFile), QString::number(countedLine),
+                       QDir::toNativeSeparators(passedOverFile), QString::number(passedOverLine), id));
+    else if (conflicts_ == shownMost_ + 1)
+        tell_(QStringLiteral("同じ会議ID で中身の違う会議が %1 件を超えました。この後は数だけを最後に出します")
+                  .arg(groupedNumber(shownMost_)));
+}
+
+QStringList RepeatedMeetings::closing() const
+{
+    QStringList messages;
+    if (conflicts_ > shownMost_)
+        messages << QStringLiteral("ほかに %1 件、同じ会議ID で中身の違う会議がありました（合わせて %2 件です）。"
+                                   "どれも先にある方を数えました")
+                        .arg(groupedNumber(conflicts_ - shownMost_), groupedNumber(conflicts_));
+    if (same_ > 0)
+        messages << QStringLiteral("同じ会議ID の会議が %1 件、重ねてありました。それぞれ一度だけ数えました。").arg(same_);
+    return messages;
 }
 
 } // namespace report

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -128,9 +130,10 @@ std::optional<qint64> secondHalf(QFile& file, qint64 size)
 struct SecondHalfCount {
     explicit SecondHalfCount(Tally empty) : tally(std::move(empty)) {}
 
-    Tally tally;
+    Tally tally; // with ids of its own
     QList<record::LineError> told; // the first lines skipped, numbered from the half's first line as 1
     qint64 skipped = 0;
+    qint64 bytes = 0; // read
     std::optional<base::Problem> problem;
     std::atomic<bool> stop = false;
 };
@@ -150,22 +153,33 @@ void countSecondHalf(const QString& path, qint64 from, qint64 shownMost, SecondH
         if (++half.skipped <= shownMost)
             half.told << error;
     });
-    const base::Result<void> read =
-        readPieces(file, std::nullopt, [&stream](QByteArrayView piece) { stream.feed(piece); }, &half.stop);
+    const base::Result<void> read = readPieces(
+        file, std::nullopt,
+        [&stream, &half](QByteArrayView piece) {
+            stream.feed(piece);
+            half.bytes += piece.size();
+        },
+        &half.stop);
     if (!read.ok())
         half.problem = read.problem();
     else if (!half.stop)
         stream.finish();
 }
 
-base::Result<void> countFile(const QString& path, Tally& tally, SkippedLines& skipped)
+// Counts a file's meetings into the tally; bytes: how many of the file's
+// bytes were read.
+base::Result<void> countFile(const QString& path, Tally& tally, SkippedLines& skipped, qint64& bytes)
 {
     QFile file(path);
     if (const base::Result<void> opened = openRecordFile(file); !opened.ok())
         return opened;
     const auto skip = [&skipped, &path](const record::LineError& error) { skipped.add(path, error); };
     record::RecordStream stream = countingStream(tally, skip);
-    const auto feed = [&stream](QByteArrayView piece) { stream.feed(piece); };
+    bytes = 0;
+    const auto feed = [&stream, &bytes](QByteArrayView piece) {
+        stream.feed(piece);
+        bytes += piece.size();
+    };
 
     const qint64 size = file.size();
     const std::optional<qint64> middle = size >= kTwoHalvesFrom ? secondHalf(file, size) : std::nullopt;
@@ -184,17 +198,93 @@ base::Result<void> countFile(const QString& path, Tally& tally, SkippedLines& sk
         if (line) {
             if (half.problem)
                 return *half.problem;
-            tally.merge(half.tally);
-            for (const record::LineError& error : half.told)
-                skipped.add(path, {error.line + *line - 1, error.reason});
-            skipped.addUntold(half.skipped - half.told.size());
-            return {};
+            // Unless a meeting of the second half was met before it, which
+            // only a reading in turn tells from its first time: read on from
+            // here then.
+            if (tally.merge(std::move(half.tally))) {
+                for (const record::LineError& error : half.told)
+                    skipped.add(path, {error.line + *line - 1, error.reason});
+                skipped.addUntold(half.skipped - half.told.size());
+                bytes += half.bytes;
+                return {};
+            }
         }
     }
     if (const base::Result<void> read = readPieces(file, std::nullopt, feed); !read.ok())
         return read;
     stream.finish();
     return {};
+}
+
+// A stream of the record whose meetings the meter can have written go to
+// meeting, and whose other lines to skip.
+record::RecordStream meetingStream(const std::function<void(const record::MeetingRecord&, qsizetype line)>& meeting,
+                                   const std::function<void(const record::LineError&)>& skip)
+{
+    return record::RecordStream(
+        [meeting, skip](const record::MeetingRecord& found, qsizetype line) {
+            const QString impossible = meterCannotWrite(found);
+            if (impossible.isEmpty())
+                meeting(found, line);
+            else
+                skip({line, impossible});
+        },
+        skip);
+}
+
+// What a meeting holds but its id, in 64 bits: two copies whose fields are
+// the same give the same; two that differ the same only by chance (one in
+// 2^64). The values as read, so that values alike are alike however
+// written (1.50 and 1.5), the dates with their UTC offsets.
+quint64 fingerprint(const record::MeetingRecord& meeting)
+{
+    quint64 h = 0x243F6A8885A308D3ULL;
+    const auto mix = [&h](quint64 value) {
+        // SplitMix64's finish over the value stirred in.
+        h = (h ^ value) + 0x9E3779B97F4A7C15ULL;
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBULL;
+        h ^= h >> 31;
+    };
+    const auto text = [&mix](const QString& value) {
+        // Four UTF-16 units at a time; the length first, so that texts
+        // with trailing zeros stay apart.
+        mix(quint64(value.size()));
+        const ushort* units = value.utf16();
+        qsizetype left = value.size();
+        for (; left >= 4; left -= 4, units += 4) {
+            quint64 word;
+            std::memcpy(&word, units, sizeof word);
+            mix(word);
+        }
+        quint64 last = 0;
+        std::memcpy(&last, units, std::size_t(left) * sizeof(char16_t));
+        mix(last);
+    };
+    const auto number = [&mix](double value) { mix(std::bit_cast<quint64>(value == 0 ? 0.0 : value)); };
+    const auto moment = [&mix](const QDateTime& value) {
+        mix(quint64(value.toMSecsSinceEpoch()));
+        mix(quint64(qint64(value.offsetFromUtc())));
+    };
+    mix(quint64(meeting.version));
+    text(meeting.edition);
+    moment(meeting.started);
+    moment(meeting.ended);
+    mix(quint64(meeting.elapsedSeconds));
+    text(meeting.elapsedText);
+    mix(quint64(meeting.costYen));
+    mix(meeting.targetMinutes ? quint64(*meeting.targetMinutes) : ~quint64(0));
+    mix(meeting.plannedCostYen ? quint64(*meeting.plannedCostYen) : ~quint64(0));
+    mix(quint64(meeting.pastTarget) | quint64(meeting.capped) << 1 | quint64(meeting.interrupted) << 2
+        | quint64(bool(meeting.targetMinutes)) << 3 | quint64(bool(meeting.plannedCostYen)) << 4);
+    for (meter::Grade grade : meter::Grade::descending()) {
+        const record::GradeEntry& entry = meeting.grade(grade);
+        text(entry.title);
+        number(entry.largestCount);
+        number(entry.attendeeMinutes);
+        number(entry.costPerMinute);
+    }
+    return h;
 }
 
 } // namespace
@@ -242,41 +332,103 @@ base::Result<void> readRecordFile(const QString& path, const std::function<void(
     return readPieces(file, std::nullopt, piece);
 }
 
-base::Result<void> countRecords(const QStringList& files, Tally& tally, SkippedLines& skipped)
+base::Result<void> countRecords(const QStringList& files, Tally& tally, SkippedLines& skipped,
+                                RepeatedMeetings& repeats)
 {
     // A missing file stops the report before the messages about the others' lines.
     for (const QString& file : files)
         if (const base::Result<void> checked = checkRecordFile(file); !checked.ok())
             return checked;
-    for (const QString& file : files)
-        if (const base::Result<void> counted = countFile(file, tally, skipped); !counted.ok())
+    QList<FileRead> read;
+    for (const QString& file : files) {
+        read.append({file, 0});
+        if (const base::Result<void> counted = countFile(file, tally, skipped, read.last().bytes); !counted.ok())
             return counted;
-    return {};
+    }
+    if (tally.meetingsTwice() == 0)
+        return {};
+    MeetingIds repeated = tally.takeRepeatedIds();
+    return findRepeats(read, repeated, repeats);
 }
 
 base::Result<void> eachMeeting(const QStringList& files,
                                const std::function<void(const record::MeetingRecord& meeting)>& meeting,
-                               SkippedLines& skipped)
+                               SkippedLines& skipped, RepeatedMeetings& repeats)
 {
     for (const QString& file : files)
         if (const base::Result<void> checked = checkRecordFile(file); !checked.ok())
             return checked;
+    MeetingIds ids;
+    qint64 twice = 0;
+    QList<FileRead> read;
     for (const QString& path : files) {
         QFile file(path);
         if (const base::Result<void> opened = openRecordFile(file); !opened.ok())
             return opened;
-        const auto skip = [&skipped, &path](const record::LineError& error) { skipped.add(path, error); };
-        record::RecordStream stream(
-            [&meeting, &skip](const record::MeetingRecord& found, qsizetype line) {
-                const QString impossible = meterCannotWrite(found);
-                if (impossible.isEmpty())
+        read.append({path, 0});
+        qint64& bytes = read.last().bytes;
+        record::RecordStream stream = meetingStream(
+            [&](const record::MeetingRecord& found, qsizetype) {
+                if (found.id.isEmpty() || ids.firstTime(found.id))
                     meeting(found);
                 else
-                    skip({line, impossible});
+                    ++twice;
             },
-            skip);
+            [&skipped, &path](const record::LineError& error) { skipped.add(path, error); });
+        if (const base::Result<void> done = readPieces(file, std::nullopt,
+                                                       [&stream, &bytes](QByteArrayView piece) {
+                                                           stream.feed(piece);
+                                                           bytes += piece.size();
+                                                       });
+            !done.ok())
+            return done;
+        stream.finish();
+    }
+    if (twice == 0)
+        return {};
+    ids.keepOnlyRepeated();
+    return findRepeats(read, ids, repeats);
+}
+
+base::Result<void> findRepeats(const QList<FileRead>& files, MeetingIds& ids, RepeatedMeetings& repeats)
+{
+    if (ids.size() == 0)
+        return {};
+    // Of each id, its first copy: its fields, and where it is (its file's
+    // place in files above its line's 40 bits; 0 while none is met).
+    constexpr int kLineBits = 40;
+    struct FirstCopy {
+        quint64 fields = 0;
+        quint64 place = 0;
+    };
+    std::vector<FirstCopy> firsts(ids.size());
+    for (qsizetype at = 0; at < files.size(); ++at) {
+        QFile file(files[at].path);
+        if (const base::Result<void> opened = openRecordFile(file); !opened.ok())
+            return opened;
+        record::RecordStream stream = meetingStream(
+            [&](const record::MeetingRecord& found, qsizetype line) {
+                if (found.id.isEmpty())
+                    return;
+                const std::optional<MeetingId> key = MeetingIds::key(found.id);
+                const std::optional<std::size_t> number = key ? ids.find(*key) : std::nullopt;
+                if (!number)
+                    return;
+                FirstCopy& first = firsts[*number];
+                if (first.place == 0) {
+                    first = {fingerprint(found), quint64(at) << kLineBits | quint64(line)};
+                    return;
+                }
+                if (fingerprint(found) == first.fields)
+                    repeats.addSame();
+                else
+                    repeats.addConflict(found.id, files[qsizetype(first.place >> kLineBits)].path,
+                                        qsizetype(first.place & ((quint64(1) << kLineBits) - 1)), files[at].path,
+                                        line);
+            },
+            [](const record::LineError&) {});
         if (const base::Result<void> read =
-                readPieces(file, std::nullopt, [&stream](QByteArrayView piece) { stream.feed(piece); });
+                readPieces(file, files[at].bytes, [&stream](QByteArrayView piece) { stream.feed(piece); });
             !read.ok())
             return read;
         stream.finish();

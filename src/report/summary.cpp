@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdlib>
+#include <new>
 
 #include "meter/texts.h"
 
@@ -110,6 +113,21 @@ Tally::Tally(Grouping grouping, std::optional<QDate> from, std::optional<QDate> 
 {
 }
 
+Tally::Tally(Tally&& other)
+    : grouping_(other.grouping_),
+      from_(other.from_),
+      to_(other.to_),
+      waitingKeys_(std::move(other.waitingKeys_)),
+      waiting_(std::move(other.waiting_)),
+      byPeriod_(std::move(other.byPeriod_)),
+      total_(other.total_),
+      seen_(other.seen_),
+      twice_(other.twice_),
+      ids_(std::move(other.ids_))
+{
+    other.ids_ = std::make_unique<MeetingIds>();
+}
+
 void Tally::Sums::add(const Sums& other)
 {
     meetings += other.meetings;
@@ -122,101 +140,300 @@ void Tally::Sums::add(const Sums& other)
     secondsPastTarget += other.secondsPastTarget;
 }
 
-std::optional<quint64> MeetingIds::key(const QString& id)
+namespace {
+
+// The ids kept in chunks, so that keeping more never moves those kept.
+constexpr int kChunkBits = 16;
+constexpr std::size_t kChunk = std::size_t(1) << kChunkBits;
+// A slot: the id's number + 1 in its low 40 bits (0 is an empty slot), the
+// top 24 bits of the id's hash above them, so that an id is compared whole
+// only where those match (one in sixteen million others).
+constexpr int kNumberBits = 40;
+constexpr quint64 kNumberMask = (quint64(1) << kNumberBits) - 1;
+// How many ids of a batch are looked at before the slot of the one so many
+// further on is fetched: most lookups miss the cache, the table being large.
+constexpr std::size_t kAhead = 16;
+
+quint64 hashOf(const MeetingId& id)
 {
-    // The last 16 hex digits of the 36 characters.
-    if (id.size() != 36)
-        return std::nullopt;
-    // Each character's value, or 16 for one that is no hex digit; looked
-    // up with no branch a character.
-    static constexpr std::array<quint8, 128> kValues = [] {
-        std::array<quint8, 128> values{};
-        values.fill(16);
-        for (int c = 0; c < 10; ++c)
-            values[std::size_t('0' + c)] = quint8(c);
-        for (int c = 0; c < 6; ++c)
-            values[std::size_t('a' + c)] = values[std::size_t('A' + c)] = quint8(10 + c);
-        return values;
-    }();
-    if (id[23] != u'-')
-        return std::nullopt;
-    quint64 value = 0;
-    unsigned bad = 0;
-    const char16_t* const chars = reinterpret_cast<const char16_t*>(id.constData());
-    for (qsizetype i = 20; i < 36; ++i) {
-        if (i == 23)
-            continue;
-        const char16_t c = chars[i];
-        const unsigned digit = kValues[c & 0x7F] | (c >= 0x80 ? 16 : 0);
-        bad |= digit;
-        value = value << 4 | (digit & 15);
-    }
-    if (bad & 16)
-        return std::nullopt;
-    return value ? value : 1; // 0 marks an empty slot
+    // Every bit of the id stirred into every bit of the hash (SplitMix64's
+    // finish), so that ids alike in most digits still spread.
+    quint64 h = id.low ^ (id.high * 0x9E3779B97F4A7C15ULL) ^ (id.high >> 29);
+    h ^= h >> 30;
+    h *= 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 27;
+    h *= 0x94D049BB133111EBULL;
+    h ^= h >> 31;
+    return h;
 }
+
+constexpr quint64 tagOf(quint64 hash) { return hash & ~kNumberMask; }
+
+} // namespace
+
+MeetingIds::MeetingIds() = default;
+MeetingIds::~MeetingIds() = default;
+MeetingIds::MeetingIds(MeetingIds&& other) noexcept
+    : chunks_(std::move(other.chunks_)),
+      repeatedBits_(std::move(other.repeatedBits_)),
+      slots_(std::move(other.slots_)),
+      slotCount_(std::exchange(other.slotCount_, 0)),
+      size_(std::exchange(other.size_, 0))
+{
+    other.chunks_.clear();
+    other.repeatedBits_.clear();
+}
+
+MeetingIds& MeetingIds::operator=(MeetingIds&& other) noexcept
+{
+    if (this != &other) {
+        chunks_ = std::move(other.chunks_);
+        repeatedBits_ = std::move(other.repeatedBits_);
+        slots_ = std::move(other.slots_);
+        slotCount_ = std::exchange(other.slotCount_, 0);
+        size_ = std::exchange(other.size_, 0);
+        other.chunks_.clear();
+        other.repeatedBits_.clear();
+    }
+    return *this;
+}
+
+void MeetingIds::Free::operator()(void* memory) const { std::free(memory); }
 
 namespace {
 
-std::size_t home(quint64 key, std::size_t mask)
+// Four UTF-16 hex digits, taken as one 64-bit word (the first in its low
+// 16 bits: one load, where the machine is little-endian), as their 16-bit
+// value; where one is no hex digit, bad is given a bit.
+quint64 fourDigits(const char16_t* chars, quint64& bad)
 {
-    return std::size_t(key * 0x9E3779B97F4A7C15ULL) & mask;
+    constexpr quint64 kLanes = 0x0001000100010001ULL; // 1 in each 16-bit lane
+    const quint64 word = quint64(chars[0]) | quint64(chars[1]) << 16 | quint64(chars[2]) << 32 | quint64(chars[3]) << 48;
+    // Bit 7 of a lane, for a lane below 0x80: set where it is at least low
+    // and not above high.
+    const auto within = [](quint64 lanes, quint64 low, quint64 high) {
+        return (lanes + (0x80 - low) * kLanes) & ~(lanes + (0x7F - high) * kLanes) & 0x80 * kLanes;
+    };
+    const quint64 ascii = word & 0x7F * kLanes;
+    const quint64 digit = within(ascii, '0', '9');
+    const quint64 letter = within(ascii | 0x20 * kLanes, 'a', 'f');
+    bad |= (word & 0xFF80 * kLanes) | ((digit | letter) ^ 0x80 * kLanes);
+    // 0-9 as their low four bits, a-f and A-F as theirs and 9; then the
+    // four lanes put side by side, the first highest.
+    const quint64 values = (word & 0x0F * kLanes) + (letter >> 7) * 9;
+    return (values * 0x1000010000100001ULL) >> 48;
 }
 
 } // namespace
 
-void MeetingIds::firstTimes(const quint64* keys, std::size_t count, bool* first)
+std::optional<MeetingId> MeetingIds::key(QStringView id)
 {
-    const std::lock_guard lock(mutex_);
-    if ((used_ + count) * 4 > slots_.size() * 3)
-        grow(used_ + count);
-    const std::size_t mask = slots_.size() - 1;
-    // The slots of the keys a little further on are fetched while these are
-    // looked at: most lookups miss the cache, the table being large.
-    constexpr std::size_t kAhead = 16;
-    for (std::size_t i = 0; i < std::min(count, kAhead); ++i)
-        __builtin_prefetch(&slots_[home(keys[i], mask)]);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count)
-            __builtin_prefetch(&slots_[home(keys[i + kAhead], mask)]);
-        first[i] = true;
-        for (std::size_t at = home(keys[i], mask);; at = (at + 1) & mask) {
-            if (slots_[at] == keys[i]) {
-                first[i] = false;
-                break;
-            }
-            if (slots_[at] == 0) {
-                slots_[at] = keys[i];
-                ++used_;
-                break;
+    // 8, 4, 4, 4 and 12 hex digits joined by hyphens: 36 characters, eight
+    // runs of four digits.
+    if (id.size() != 36 || id[8] != u'-' || id[13] != u'-' || id[18] != u'-' || id[23] != u'-')
+        return std::nullopt;
+    const char16_t* const c = id.utf16();
+    quint64 bad = 0;
+    const MeetingId key{fourDigits(c, bad) << 48 | fourDigits(c + 4, bad) << 32 | fourDigits(c + 9, bad) << 16
+                            | fourDigits(c + 14, bad),
+                        fourDigits(c + 19, bad) << 48 | fourDigits(c + 24, bad) << 32 | fourDigits(c + 28, bad) << 16
+                            | fourDigits(c + 32, bad)};
+    if (bad)
+        return std::nullopt;
+    return key;
+}
+
+const MeetingId& MeetingIds::at(std::size_t number) const
+{
+    return chunks_[number >> kChunkBits][number & (kChunk - 1)];
+}
+
+void MeetingIds::keep(const MeetingId& id)
+{
+    if ((size_ & (kChunk - 1)) == 0)
+        chunks_.push_back(std::make_unique_for_overwrite<MeetingId[]>(kChunk));
+    if ((size_ & 63) == 0)
+        repeatedBits_.push_back(0);
+    chunks_.back()[size_ & (kChunk - 1)] = id;
+    ++size_;
+}
+
+void MeetingIds::firstTimes(const MeetingId* ids, std::size_t count, bool* first)
+{
+    if (!slots_ || (size_ + count) * 4 > slotCount_ * 3)
+        rebuild(size_ + count);
+    const std::size_t mask = slotCount_ - 1;
+    quint64* const table = slots_.get();
+    // The hashes of a part of the batch at a time.
+    constexpr std::size_t kPart = 256;
+    quint64 hashes[kPart];
+    for (std::size_t from = 0; from < count; from += kPart) {
+        const std::size_t part = std::min(kPart, count - from);
+        for (std::size_t i = 0; i < part; ++i) {
+            hashes[i] = hashOf(ids[from + i]);
+            if (i < kAhead)
+                __builtin_prefetch(&table[hashes[i] & mask]);
+        }
+        for (std::size_t i = 0; i < part; ++i) {
+            if (i + kAhead < part)
+                __builtin_prefetch(&table[hashes[i + kAhead] & mask]);
+            const MeetingId& id = ids[from + i];
+            const quint64 tag = tagOf(hashes[i]);
+            bool& isFirst = first[from + i];
+            isFirst = true;
+            for (std::size_t place = hashes[i] & mask;; place = (place + 1) & mask) {
+                const quint64 slot = table[place];
+                if (slot == 0) {
+                    table[place] = tag | (size_ + 1);
+                    keep(id);
+                    break;
+                }
+                if (tagOf(slot) == tag) {
+                    const std::size_t number = (slot & kNumberMask) - 1;
+                    if (at(number) == id) {
+                        isFirst = false;
+                        repeatedBits_[number >> 6] |= quint64(1) << (number & 63);
+                        break;
+                    }
+                }
             }
         }
     }
 }
 
-bool MeetingIds::firstTime(const QString& id)
+bool MeetingIds::firstTime(QStringView id)
 {
-    const std::optional<quint64> found = key(id);
+    const std::optional<MeetingId> found = key(id);
     bool first = true;
     if (found)
         firstTimes(&*found, 1, &first);
     return first;
 }
 
-void MeetingIds::grow(std::size_t wanted)
+std::optional<std::size_t> MeetingIds::find(const MeetingId& id)
 {
-    std::size_t size = std::max<std::size_t>(1024, slots_.size());
+    if (size_ == 0)
+        return std::nullopt;
+    ensureTable();
+    const std::size_t mask = slotCount_ - 1;
+    const quint64 hash = hashOf(id);
+    for (std::size_t place = hash & mask;; place = (place + 1) & mask) {
+        const quint64 slot = slots_[place];
+        if (slot == 0)
+            return std::nullopt;
+        if (tagOf(slot) == tagOf(hash) && at((slot & kNumberMask) - 1) == id)
+            return (slot & kNumberMask) - 1;
+    }
+}
+
+bool MeetingIds::meetsAny(const MeetingIds& other)
+{
+    if (size_ == 0 || other.size_ == 0)
+        return false;
+    ensureTable();
+    const std::size_t mask = slotCount_ - 1;
+    const quint64* const table = slots_.get();
+    // The hashes a few ahead, in a ring: each id's is worked out once.
+    quint64 ahead[kAhead];
+    for (std::size_t number = 0; number < std::min(other.size_, kAhead); ++number) {
+        ahead[number] = hashOf(other.at(number));
+        __builtin_prefetch(&table[ahead[number] & mask]);
+    }
+    for (std::size_t number = 0; number < other.size_; ++number) {
+        const quint64 hash = ahead[number % kAhead];
+        if (number + kAhead < other.size_) {
+            const quint64 next = hashOf(other.at(number + kAhead));
+            ahead[number % kAhead] = next;
+            __builtin_prefetch(&table[next & mask]);
+        }
+        for (std::size_t place = hash & mask;; place = (place + 1) & mask) {
+            const quint64 slot = table[place];
+            if (slot == 0)
+                break;
+            if (tagOf(slot) == tagOf(hash) && at((slot & kNumberMask) - 1) == other.at(number))
+                return true;
+        }
+    }
+    return false;
+}
+
+void MeetingIds::append(MeetingIds&& other)
+{
+    // The table is made anew when next needed: none is needed after the
+    // last file, and the two tables go before the one of both is made.
+    slots_.reset();
+    slotCount_ = 0;
+    const std::size_t first = size_;
+    for (std::size_t chunk = 0; chunk < other.chunks_.size(); ++chunk) {
+        const std::size_t count = std::min(kChunk, other.size_ - chunk * kChunk);
+        for (std::size_t i = 0; i < count; ++i)
+            keep(other.chunks_[chunk][i]);
+        other.chunks_[chunk].reset();
+    }
+    for (std::size_t number = 0; number < other.size_; ++number)
+        if (other.repeatedBits_[number >> 6] >> (number & 63) & 1)
+            repeatedBits_[(first + number) >> 6] |= quint64(1) << ((first + number) & 63);
+    other = MeetingIds();
+}
+
+std::vector<MeetingId> MeetingIds::repeated() const
+{
+    std::vector<MeetingId> ids;
+    for (std::size_t word = 0; word < repeatedBits_.size(); ++word)
+        for (quint64 bits = repeatedBits_[word]; bits != 0; bits &= bits - 1)
+            ids.push_back(at(word * 64 + std::size_t(std::countr_zero(bits))));
+    return ids;
+}
+
+void MeetingIds::keepOnlyRepeated()
+{
+    slots_.reset();
+    slotCount_ = 0;
+    std::size_t kept = 0;
+    for (std::size_t number = 0; number < size_; ++number) {
+        if (repeatedBits_[number >> 6] >> (number & 63) & 1) {
+            chunks_[kept >> kChunkBits][kept & (kChunk - 1)] = at(number); // kept <= number: never one still to be read
+            ++kept;
+        }
+    }
+    chunks_.resize((kept + kChunk - 1) / kChunk);
+    repeatedBits_.assign((kept + 63) / 64, ~quint64(0));
+    if (kept & 63)
+        repeatedBits_.back() = (quint64(1) << (kept & 63)) - 1;
+    size_ = kept;
+}
+
+void MeetingIds::rebuild(std::size_t wanted)
+{
+    std::size_t size = 1024;
     while (wanted * 4 > size * 3)
         size *= 2;
-    std::vector<quint64> old = std::exchange(slots_, std::vector<quint64>(size));
-    const std::size_t mask = slots_.size() - 1;
-    for (quint64 value : old) {
-        if (value == 0)
-            continue;
-        std::size_t at = home(value, mask);
-        while (slots_[at] != 0)
-            at = (at + 1) & mask;
-        slots_[at] = value;
+    // The old table goes first: the ids are all there is to make it from.
+    slots_.reset();
+    slotCount_ = 0;
+    slots_.reset(static_cast<quint64*>(std::calloc(size, sizeof(quint64))));
+    if (!slots_)
+        throw std::bad_alloc();
+    slotCount_ = size;
+    const std::size_t mask = size - 1;
+    quint64* const table = slots_.get();
+    // The hashes a few ahead, in a ring: each id's is worked out once.
+    quint64 ahead[kAhead];
+    for (std::size_t number = 0; number < std::min(size_, kAhead); ++number) {
+        ahead[number] = hashOf(at(number));
+        __builtin_prefetch(&table[ahead[number] & mask]);
+    }
+    for (std::size_t number = 0; number < size_; ++number) {
+        const quint64 hash = ahead[number % kAhead];
+        if (number + kAhead < size_) {
+            const quint64 next = hashOf(at(number + kAhead));
+            ahead[number % kAhead] = next;
+            __builtin_prefetch(&table[next & mask]);
+        }
+        std::size_t place = hash & mask;
+        while (table[place] != 0)
+            place = (place + 1) & mask;
+        table[place] = tagOf(hash) | (number + 1);
     }
 }
 
@@ -238,7 +455,7 @@ void Tally::add(const record::MeetingRecord& meeting)
         if (meeting.targetMinutes)
             counted.secondsPastTarget = std::max<qint64>(0, meeting.elapsedSeconds - qint64(*meeting.targetMinutes) * 60);
     }
-    const std::optional<quint64> key = meeting.id.isEmpty() ? std::nullopt : MeetingIds::key(meeting.id);
+    const std::optional<MeetingId> key = meeting.id.isEmpty() ? std::nullopt : MeetingIds::key(meeting.id);
     if (!key) {
         count(counted);
         return;
@@ -285,15 +502,32 @@ void Tally::count(const Counted& meeting) const
     total_.add(one);
 }
 
-void Tally::merge(const Tally& other)
+MeetingIds Tally::takeRepeatedIds()
 {
     settle();
-    other.settle();
-    seen_ += other.seen_;
-    twice_ += other.twice_;
-    for (const auto& [index, sums] : other.byPeriod_)
+    ids_->keepOnlyRepeated();
+    return std::exchange(*ids_, MeetingIds());
+}
+
+bool Tally::merge(Tally&& later)
+{
+    settle();
+    later.settle();
+    if (ids_->meetsAny(*later.ids_))
+        return false;
+    seen_ += later.seen_;
+    twice_ += later.twice_;
+    for (const auto& [index, sums] : later.byPeriod_)
         byPeriod_[index].add(sums);
-    total_.add(other.total_);
+    total_.add(later.total_);
+    ids_->append(std::move(*later.ids_));
+    // Counted here now, and not there.
+    later.byPeriod_.clear();
+    later.last_ = later.byPeriod_.end();
+    later.total_ = Sums();
+    later.seen_ = 0;
+    later.twice_ = 0;
+    return true;
 }
 
 Summary Tally::summary() const

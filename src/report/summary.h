@@ -11,10 +11,10 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -58,59 +58,102 @@ struct Summary {
     QString outOfRange;
 };
 
-// The ids of the meetings counted, shared by the tallies that count one
-// report (the halves of a large file read at once): a meeting whose record
-// was brought together from several PCs' files, and so is met twice, counts
-// once. An id is kept as the last 64 of its 122 random bits, in a flat
-// table of at most 16 bytes an id (two meetings in a million million
-// million would have to share them to be taken for one); records of the
-// first version have no id.
+// A meeting's id, a UUID, as its 128 bits: the first 16 hex digits and the
+// last.
+struct MeetingId {
+    quint64 high = 0;
+    quint64 low = 0;
+
+    bool operator==(const MeetingId&) const = default;
+};
+
+// The ids of the meetings met, so that a meeting whose record was brought
+// together from several PCs' files, and so is met twice, counts once. Every
+// id is kept whole (16 bytes, in the order first met), and found again
+// through a table of 8 bytes a slot kept at most three quarters full, each
+// slot the id's number and a few bits of its hash; records of the first
+// version have no id. One thread at a time.
 class MeetingIds {
 public:
-    // The bits of the id that are kept; nothing for an id that is no UUID
-    // (such a meeting always counts).
-    static std::optional<quint64> key(const QString& id);
+    MeetingIds();
+    ~MeetingIds();
+    MeetingIds(MeetingIds&& other) noexcept;
+    MeetingIds& operator=(MeetingIds&& other) noexcept;
 
-    // For each of count keys, whether it is met for the first time; the
-    // keys are kept. A batch at a time, so that the lock is taken once for
-    // many meetings and the table's memory is fetched ahead.
-    void firstTimes(const quint64* keys, std::size_t count, bool* first);
+    // The id's 128 bits, its hex digits in either case; nothing for an id
+    // that is no UUID (such a meeting always counts).
+    static std::optional<MeetingId> key(QStringView id);
+
+    // For each of count ids, whether it is met for the first time; each is
+    // kept, and one met again is noted as repeated. A batch at a time, so
+    // that the table's memory is fetched ahead.
+    void firstTimes(const MeetingId* ids, std::size_t count, bool* first);
     // True the first time an id is given; an id that is no UUID always.
-    bool firstTime(const QString& id);
+    bool firstTime(QStringView id);
+
+    // The number of a kept id, in the order the ids were first met; nothing
+    // for one not kept.
+    std::optional<std::size_t> find(const MeetingId& id);
+    // Whether any id kept in other is kept here too.
+    bool meetsAny(const MeetingIds& other);
+    // Keeps the ids of other after these, other's repeated ones as
+    // repeated; none of them may be kept here (meetsAny). other is left
+    // empty.
+    void append(MeetingIds&& other);
+
+    std::size_t size() const { return size_; }
+    // The ids met more than once, in the order first met.
+    std::vector<MeetingId> repeated() const;
+    // Keeps only the ids met more than once, numbered anew in the order
+    // first met; the memory of the others is let go.
+    void keepOnlyRepeated();
 
 private:
-    void grow(std::size_t wanted);
+    const MeetingId& at(std::size_t number) const;
+    void keep(const MeetingId& id);
+    // Makes the table anew, with room for wanted ids, from the ids kept.
+    void rebuild(std::size_t wanted);
+    void ensureTable()
+    {
+        if (!slots_)
+            rebuild(size_);
+    }
 
-    std::mutex mutex_;
-    std::vector<quint64> slots_; // 0: empty
-    std::size_t used_ = 0;
+    struct Free {
+        void operator()(void* memory) const;
+    };
+    std::vector<std::unique_ptr<MeetingId[]>> chunks_; // the ids, a chunk of 65,536 at a time
+    std::vector<quint64> repeatedBits_;                 // a bit an id: met again
+    std::unique_ptr<quint64[], Free> slots_;            // 0: empty; else the id's number + 1 and its hash's top bits
+    std::size_t slotCount_ = 0;                         // a power of two; 0 while the table is to be made
+    std::size_t size_ = 0;
 };
 
 // The meetings counted by period as they come, one at a time: what it holds
-// grows with the periods, not with the meetings. The sums are kept in 128
-// bits, so that no order of adding them can overflow; only what does not
-// fit in 64 bits at the end is out of range.
+// grows with the periods, not with the meetings (but for the meetings' ids).
+// The sums are kept in 128 bits, so that no order of adding them can
+// overflow; only what does not fit in 64 bits at the end is out of range.
 class Tally {
 public:
     explicit Tally(Grouping grouping, std::optional<QDate> from = std::nullopt,
                    std::optional<QDate> to = std::nullopt);
-    Tally(const Tally& other) : Tally(other.emptyLike()) { merge(other); }
-    Tally(Tally&& other) : Tally(other.emptyLike()) { merge(other); }
+    Tally(Tally&& other);
+    Tally(const Tally&) = delete;
     Tally& operator=(const Tally&) = delete;
 
-    // An empty tally that counts the same way, the meeting ids shared.
-    Tally emptyLike() const
-    {
-        Tally empty(grouping_, from_, to_);
-        empty.ids_ = ids_;
-        return empty;
-    }
+    // An empty tally that counts the same way, with no ids met.
+    Tally emptyLike() const { return Tally(grouping_, from_, to_); }
 
     // Counts the meeting in the period of its start date, when that date is
-    // within from and to.
+    // within from and to; a meeting met before (by its id) only as met
+    // twice.
     void add(const record::MeetingRecord& meeting);
-    // Counts in what another tally of the same kind counted.
-    void merge(const Tally& other);
+    // Counts in what later counted, a tally of the same kind given the
+    // meetings that come after these: true. Unless later met a meeting that
+    // this one met (by its id), which only this one can tell apart from the
+    // first time: then nothing is counted in, later is left as it was, and
+    // false; its meetings are to be given to this tally, in turn.
+    [[nodiscard]] bool merge(Tally&& later);
 
     // Every meeting given to add, within the dates or not, once.
     qint64 meetingsSeen() const
@@ -124,6 +167,10 @@ public:
         settle();
         return twice_;
     }
+    // The ids of the meetings given more than once, once every meeting has
+    // been given: the tally lets its ids go, and counts a meeting given
+    // after this again.
+    MeetingIds takeRepeatedIds();
 
     Summary summary() const;
 
@@ -165,14 +212,14 @@ private:
     // Meetings with an id wait here, a batch at a time, until their ids
     // are looked up (settle); what the tally tells counts them first.
     static constexpr std::size_t kBatch = 2048;
-    mutable std::vector<quint64> waitingKeys_;
+    mutable std::vector<MeetingId> waitingKeys_;
     mutable std::vector<Counted> waiting_;
     mutable std::map<qint64, Sums> byPeriod_;
     mutable std::map<qint64, Sums>::iterator last_ = byPeriod_.end(); // the period counted last
     mutable Sums total_;
     mutable qint64 seen_ = 0;
     mutable qint64 twice_ = 0;
-    std::shared_ptr<MeetingIds> ids_ = std::make_shared<MeetingIds>();
+    std::unique_ptr<MeetingIds> ids_ = std::make_unique<MeetingIds>();
 };
 
 // The period of a meeting that started on date: the date part as the record

@@ -7,7 +7,9 @@
 
 #include "record/meeting_record.h"
 
+#include <QByteArrayList>
 #include <QList>
+#include <QString>
 
 namespace known {
 
@@ -49,6 +51,77 @@ inline QList<record::MeetingRecord> meetings()
         meeting(2027, 1, 1, 10, 0, 9 * 60, 5, 90, 15, true),
         meeting(2027, 1, 4, 10, 0, 9 * 60, 7, 45, std::nullopt, false),
     };
+}
+
+// A meeting as the record's second version holds it, with the id given:
+// the same figures, each grade's cost per minute 100.5.
+inline record::MeetingRecord secondVersion(record::MeetingRecord m, const QString& id)
+{
+    m.version = 2;
+    m.elapsedText.clear();
+    m.id = id;
+    for (meter::Grade grade : meter::Grade::descending())
+        m.grade(grade).costPerMinute = 100.5;
+    return m;
+}
+
+// The id of meeting number n of a made-up record: a different one for
+// every n below 2^48, spread over the last twelve digits.
+inline QString numberedId(quint64 n)
+{
+    return QStringLiteral("0f8c1a52-5d0e-4b8e-9a57-%1").arg((n * 0x9E3779B9ULL) & 0xFFFFFFFFFFFFULL, 12, 16, QLatin1Char('0'));
+}
+
+// A record of the second version of at least atLeast bytes, with the bytes
+// given placed so that the file's middle falls on their tenth byte: before
+// and after them, made-up meetings numbered from 0, each with an id of its
+// own (numberedId) and a cost of 1,000円 and its number's rest by 977,
+// on days of 2026.
+struct LargeRecord {
+    QByteArray bytes;
+    qint64 madeUp = 0;       // the made-up meetings
+    qint64 madeUpCostYen = 0; // their costs together
+    qsizetype line = 0;      // the line the bytes given begin on
+};
+
+inline LargeRecord largeRecordV2(qint64 atLeast, const QByteArray& atTheMiddle)
+{
+    // Meeting n; pad: the job title of grade 1, so many x, to make up the size.
+    const auto madeUp = [](qint64 n, int pad = 0) {
+        record::MeetingRecord m = secondVersion(
+            meeting(2026, int(1 + n % 12), int(1 + n % 28), 10, 0, 9 * 60, 1000 + n % 977, 1800, 30, false),
+            numberedId(quint64(n)));
+        if (pad > 0)
+            m.grade(meter::Grade(1)).title = QString(pad, u'x');
+        return record::formatRecordV2(m);
+    };
+    // Made once for every record asked for.
+    static QByteArrayList lines;
+    const auto line = [&](qint64 n) -> const QByteArray& {
+        while (lines.size() <= n)
+            lines << madeUp(lines.size());
+        return lines[n];
+    };
+    LargeRecord large;
+    large.bytes = record::recordHeaderV2();
+    large.bytes.reserve(atLeast + atTheMiddle.size() + 4096);
+    const auto add = [&](int pad = 0) {
+        large.bytes += pad > 0 ? madeUp(large.madeUp, pad) : line(large.madeUp);
+        large.madeUpCostYen += 1000 + large.madeUp % 977;
+        ++large.madeUp;
+    };
+    while (large.bytes.size() < atLeast / 2)
+        add();
+    const qsizetype start = large.bytes.size();
+    large.line = large.bytes.count('\n') + 1;
+    large.bytes += atTheMiddle;
+    const qsizetype total = 2 * (start + 10);
+    while (total - large.bytes.size() > 2 * line(large.madeUp).size() + 10)
+        add();
+    // The last one's title ("T1" as made) as long as what is left wants.
+    add(int(total - large.bytes.size() - line(large.madeUp).size() + 2));
+    Q_ASSERT(large.bytes.size() == total);
+    return large;
 }
 
 // The record file holding them, as the programs write it.

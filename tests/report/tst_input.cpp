@@ -1,7 +1,9 @@
 // What the report reads and what it takes from it: the files a list of paths
 // and folders names; a large file read in two halves at once, against one
 // reading from the start (the same sums, the same lines skipped, numbered
-// the same, in the same order); and the values the meter cannot have written.
+// the same, in the same order, the same meetings met twice, the first copy
+// counted); the copies of a meeting found again; and the values the meter
+// cannot have written.
 
 #include "known_meetings.h"
 #include "record/record_stream.h"
@@ -29,58 +31,109 @@ bool putFile(const QString& path, const QByteArray& bytes)
 }
 
 // The meeting of a line of a large record: its cost tells it apart, and
-// now and then a title must be quoted.
-QByteArray meetingLine(int i)
+// now and then a title must be quoted. Each made once.
+const QByteArray& meetingLine(int i)
 {
-    record::MeetingRecord m = known::meeting(2026, 1 + i % 12, 1 + i % 28, 10, 0, 9 * 60, 1000 + i % 977, 1800, 30,
-                                             i % 5 == 0);
-    if (i % 7 == 0)
-        m.grade(meter::Grade(5)).title = u"課長,代理"_s;
-    return record::formatRecord(m);
+    static QByteArrayList lines;
+    while (lines.size() <= i) {
+        const int n = int(lines.size());
+        record::MeetingRecord m = known::meeting(2026, 1 + n % 12, 1 + n % 28, 10, 0, 9 * 60, 1000 + n % 977, 1800,
+                                                 30, n % 5 == 0);
+        if (n % 7 == 0)
+            m.grade(meter::Grade(5)).title = u"課長,代理"_s;
+        lines << record::formatRecord(m);
+    }
+    return lines[i];
 }
 
 // What one reading from the start gives, as the report tells it: the table,
-// then the messages.
+// the messages about lines skipped, and the meetings met twice.
 struct Told {
     QString table;
     QStringList messages;
+    qint64 twice = 0;
 };
 
-Told oneReading(const QString& path, const QByteArray& bytes)
+Told oneReading(const QStringList& paths, const QByteArrayList& files)
 {
     report::Tally tally(report::Grouping::Month);
     Told told;
     report::SkippedLines skipped([&told](const QString& message) { told.messages << message; });
-    record::RecordStream stream(
-        [&](const record::MeetingRecord& m, qsizetype line) {
-            const QString impossible = report::meterCannotWrite(m);
-            if (impossible.isEmpty())
-                tally.add(m);
-            else
-                skipped.add(path, {line, impossible});
-        },
-        [&](const record::LineError& e) { skipped.add(path, e); });
-    stream.feed(bytes);
-    stream.finish();
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& path = paths[i];
+        record::RecordStream stream(
+            [&](const record::MeetingRecord& m, qsizetype line) {
+                const QString impossible = report::meterCannotWrite(m);
+                if (impossible.isEmpty())
+                    tally.add(m);
+                else
+                    skipped.add(path, {line, impossible});
+            },
+            [&](const record::LineError& e) { skipped.add(path, e); });
+        stream.feed(files[i]);
+        stream.finish();
+    }
     if (const QString closing = skipped.closing(); !closing.isEmpty())
         told.messages << closing;
     told.table = report::textTable(tally.summary());
+    told.twice = tally.meetingsTwice();
     return told;
 }
 
-Told asTheReportReads(const QString& path)
+// As the report reads the files; what it tells of the repeats, apart.
+Told asTheReportReads(const QStringList& paths, QStringList* repeatsTold = nullptr)
 {
     report::Tally tally(report::Grouping::Month);
     Told told;
     report::SkippedLines skipped([&told](const QString& message) { told.messages << message; });
-    const base::Result<void> read = report::countRecords({path}, tally, skipped);
+    QStringList repeated;
+    report::RepeatedMeetings repeats([&repeated](const QString& message) { repeated << message; });
+    const base::Result<void> read = report::countRecords(paths, tally, skipped, repeats);
     if (!read.ok())
         told.messages << read.problem().message;
     if (const QString closing = skipped.closing(); !closing.isEmpty())
         told.messages << closing;
     told.table = report::textTable(tally.summary());
+    told.twice = tally.meetingsTwice();
+    if (repeatsTold)
+        *repeatsTold = repeated + repeats.closing();
     return told;
 }
+
+// A meeting of the second version on 2027-06-15, with the cost and id given.
+record::MeetingRecord meetingV2(qint64 cost, const QString& id)
+{
+    record::MeetingRecord m = known::secondVersion(known::meetings().first(), id);
+    m.costYen = cost;
+    m.started.setDate(QDate(2027, 6, 15));
+    m.ended = m.started.addSecs(m.elapsedSeconds);
+    return m;
+}
+
+QByteArray recordV2(const QList<record::MeetingRecord>& meetings)
+{
+    QByteArray bytes = record::recordHeaderV2();
+    for (const record::MeetingRecord& m : meetings)
+        bytes += record::formatRecordV2(m);
+    return bytes;
+}
+
+QByteArray linesV2(const QList<record::MeetingRecord>& meetings)
+{
+    return recordV2(meetings).mid(record::recordHeaderV2().size());
+}
+
+// What the report says of a copy whose fields differ from the one counted;
+// <0>, <1> for the files' paths.
+QString conflict(const QString& counted, qsizetype countedLine, const QString& other, qsizetype otherLine,
+                 const QString& id)
+{
+    return u"「%1」の %2 行目と「%3」の %4 行目は同じ会議ID（%5）の会議ですが、中身が違います。"
+           u"先にある「%1」の %2 行目の方を数えました"_s
+        .arg(counted, QString::number(countedLine), other, QString::number(otherLine), id);
+}
+
+const QString kSameOnce = u"同じ会議ID の会議が 1 件、重ねてありました。それぞれ一度だけ数えました。"_s;
 
 record::MeetingRecord plainMeeting()
 {
@@ -100,6 +153,8 @@ private slots:
     void recordFilesRefused();
     void twoHalvesAsOneReading_data();
     void twoHalvesAsOneReading();
+    void repeatsFound_data();
+    void repeatsFound();
     void whatTheMeterWrites_data();
     void whatTheMeterWrites();
     void countsSummedAsTheMeterSumsThem();
@@ -161,14 +216,15 @@ void TestInput::recordFilesRefused()
 
 void TestInput::twoHalvesAsOneReading_data()
 {
-    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArrayList>("files"); // read in turn; the last one large
+    QTest::addColumn<QStringList>("repeatsTold"); // <0>, <1>: the files' paths
 
     // Some 18 MiB of meetings: past kTwoHalvesFrom.
     const int count = int(report::kTwoHalvesFrom / 140);
     QByteArray plain = record::recordHeader();
     for (int i = 0; i < count; ++i)
         plain += meetingLine(i);
-    QTest::newRow("meetings alone") << plain;
+    QTest::newRow("meetings alone") << QByteArrayList{plain} << QStringList();
 
     // Lines skipped on both sides of the middle, more than a hundred on the
     // second: its first hundred come out after the first half's, numbered
@@ -181,7 +237,7 @@ void TestInput::twoHalvesAsOneReading_data()
         if (i % 1000 == 18 && i > count / 2)
             skipped += "broken\r\n\r\nbroken\r\n";
     }
-    QTest::newRow("lines skipped in both halves") << skipped;
+    QTest::newRow("lines skipped in both halves") << QByteArrayList{skipped} << QStringList();
 
     // Records over three lines, whose middle line holds no quote, where the
     // second half would begin: the first half's stream reads on itself.
@@ -202,22 +258,126 @@ void TestInput::twoHalvesAsOneReading_data()
     titled.grade(meter::Grade(9)).title = u"役員\r\n（兼務）\r\n顧問"_s;
     const auto [threeLines, inPlace] = acrossTheMiddle(record::formatRecord(titled));
     QVERIFY(inPlace);
-    QTest::newRow("a title over three lines at the middle") << threeLines;
+    QTest::newRow("a title over three lines at the middle") << QByteArrayList{threeLines} << QStringList();
     const auto [cut, cutInPlace] = acrossTheMiddle(meetingLine(0).left(150) + "\"役\r\n" + meetingLine(1));
     QVERIFY(cutInPlace);
-    QTest::newRow("a line cut inside quotes at the middle") << cut;
+    QTest::newRow("a line cut inside quotes at the middle") << QByteArrayList{cut} << QStringList();
+
+    // The second version, whose meetings have ids: the second half, read
+    // while the first is, has met ids of its own that the first half's
+    // stream meets again when it reads on.
+    const QString id = u"7d0c1e2a-0000-4000-8000-000000000001"_s;
+    const QString other = u"7d0c1e2a-0000-4000-8000-000000000002"_s;
+    record::MeetingRecord titledV2 = meetingV2(4242, id);
+    titledV2.grade(meter::Grade(9)).title = u"役員\r\n（兼務）\r\n顧問"_s;
+    QTest::newRow("second version: a title over three lines at the middle")
+        << QByteArrayList{known::largeRecordV2(report::kTwoHalvesFrom, linesV2({titledV2})).bytes} << QStringList();
+    // A meeting whose first copy ends the first half and whose second
+    // begins the second: the first counts.
+    const known::LargeRecord bothSides =
+        known::largeRecordV2(report::kTwoHalvesFrom, linesV2({meetingV2(100, id), meetingV2(99900, id)}));
+    QTest::newRow("second version: a meeting on both sides of the middle")
+        << QByteArrayList{bothSides.bytes}
+        << QStringList{conflict(u"<0>"_s, bothSides.line, u"<0>"_s, bothSides.line + 1, id)};
+    QTest::newRow("second version: the same meeting on both sides of the middle")
+        << QByteArrayList{known::largeRecordV2(report::kTwoHalvesFrom, linesV2({meetingV2(100, id), meetingV2(100, id)})).bytes}
+        << QStringList{kSameOnce};
+    // Met twice within the second half: the second half's own ids tell.
+    const known::LargeRecord inTheSecond = known::largeRecordV2(
+        report::kTwoHalvesFrom, linesV2({meetingV2(7, other), meetingV2(100, id), meetingV2(99900, id)}));
+    QTest::newRow("second version: a meeting twice in the second half")
+        << QByteArrayList{inTheSecond.bytes}
+        << QStringList{conflict(u"<0>"_s, inTheSecond.line + 1, u"<0>"_s, inTheSecond.line + 2, id)};
+    // A meeting of an earlier file again in the second half of a large one.
+    const known::LargeRecord later =
+        known::largeRecordV2(report::kTwoHalvesFrom, linesV2({meetingV2(7, other), meetingV2(99900, id)}));
+    QTest::newRow("second version: a meeting of an earlier file in the second half")
+        << QByteArrayList{recordV2({meetingV2(100, id)}), later.bytes}
+        << QStringList{conflict(u"<0>"_s, 2, u"<1>"_s, later.line + 1, id)};
+    // And one of the large file's first half in a file after it.
+    QTest::newRow("second version: a meeting of a large file's first half again after it")
+        << QByteArrayList{later.bytes, recordV2({meetingV2(5, known::numberedId(3)), meetingV2(99900, id)})}
+        << QStringList{conflict(u"<0>"_s, 5, u"<1>"_s, 2, known::numberedId(3)), kSameOnce};
 }
 
 void TestInput::twoHalvesAsOneReading()
 {
-    QFETCH(QByteArray, bytes);
-    QVERIFY(bytes.size() >= report::kTwoHalvesFrom);
-    const QString path = dir_.filePath(u"large.csv"_s);
-    QVERIFY(putFile(path, bytes));
-    const Told expected = oneReading(path, bytes);
-    const Told read = asTheReportReads(path);
+    QFETCH(QByteArrayList, files);
+    QFETCH(QStringList, repeatsTold);
+    QVERIFY(std::any_of(files.begin(), files.end(),
+                        [](const QByteArray& file) { return file.size() >= report::kTwoHalvesFrom; }));
+    QStringList paths;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        paths << dir_.filePath(u"large-%1.csv"_s.arg(i));
+        QVERIFY(putFile(paths.last(), files[i]));
+        for (QString& told : repeatsTold)
+            told.replace(u"<%1>"_s.arg(i), paths.last());
+    }
+    const Told expected = oneReading(paths, files);
+    QStringList repeats;
+    const Told read = asTheReportReads(paths, &repeats);
     QCOMPARE(read.table, expected.table);
     QCOMPARE(read.messages, expected.messages);
+    QCOMPARE(read.twice, expected.twice);
+    QCOMPARE(repeats, repeatsTold);
+}
+
+void TestInput::repeatsFound_data()
+{
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<QList<qint64>>("cutAt");      // bytes read first of each; -1: the whole file
+    QTest::addColumn<QStringList>("repeatsTold"); // <0>, <1>: the files' paths
+
+    const QString id = u"7d0c1e2a-0000-4000-8000-000000000001"_s;
+    const QString other = u"7d0c1e2a-0000-4000-8000-000000000002"_s;
+    const QByteArray first = recordV2({meetingV2(100, id), meetingV2(5, other)});
+    const QByteArray second = recordV2({meetingV2(5, other), meetingV2(100, id), meetingV2(200, id)});
+    QTest::newRow("copies the same and not, over two files")
+        << QByteArrayList{first, second} << QList<qint64>{-1, -1}
+        << QStringList{conflict(u"<0>"_s, 2, u"<1>"_s, 4, id), u"同じ会議ID の会議が 2 件、重ねてありました。それぞれ一度だけ数えました。"_s};
+    // A file appended to since it was counted: only what was read then.
+    QTest::newRow("no further than the first reading")
+        << QByteArrayList{first, second} << QList<qint64>{-1, qint64(second.lastIndexOf("7d0c1e2a"))}
+        << QStringList{u"同じ会議ID の会議が 2 件、重ねてありました。それぞれ一度だけ数えました。"_s};
+    // The fields are compared as read, not as written.
+    QByteArray respelled = recordV2({meetingV2(100, id)});
+    QVERIFY(respelled.contains(",100.5,"));
+    respelled.replace(",100.5,", ",100.50,");
+    QTest::newRow("a number written otherwise")
+        << QByteArrayList{recordV2({meetingV2(100, id)}), respelled} << QList<qint64>{-1, -1} << QStringList{kSameOnce};
+    record::MeetingRecord inUtc = meetingV2(100, id);
+    inUtc.started = inUtc.started.toOffsetFromUtc(0);
+    inUtc.ended = inUtc.ended.toOffsetFromUtc(0);
+    QTest::newRow("the same moment at another UTC offset")
+        << QByteArrayList{recordV2({meetingV2(100, id)}), recordV2({inUtc})} << QList<qint64>{-1, -1}
+        << QStringList{conflict(u"<0>"_s, 2, u"<1>"_s, 2, id)};
+    // A line whose values the meter cannot have written is no copy.
+    QTest::newRow("a copy the meter cannot have written")
+        << QByteArrayList{recordV2({meetingV2(100, id), meetingV2(1000000, id), meetingV2(100, id)})}
+        << QList<qint64>{-1} << QStringList{kSameOnce};
+}
+
+void TestInput::repeatsFound()
+{
+    // findRepeats, on what counting the files found met more than once.
+    QFETCH(QByteArrayList, files);
+    QFETCH(QList<qint64>, cutAt);
+    QFETCH(QStringList, repeatsTold);
+    QList<report::FileRead> read;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        read.append({dir_.filePath(u"repeats-%1.csv"_s.arg(i)), cutAt[i] < 0 ? files[i].size() : cutAt[i]});
+        QVERIFY(putFile(read.last().path, files[i]));
+        for (QString& told : repeatsTold)
+            told.replace(u"<%1>"_s.arg(i), read.last().path);
+    }
+    report::MeetingIds ids;
+    ids.firstTime(u"7d0c1e2a-0000-4000-8000-000000000001"_s);
+    ids.firstTime(u"7d0c1e2a-0000-4000-8000-000000000002"_s);
+    QStringList told;
+    report::RepeatedMeetings repeats([&told](const QString& message) { told << message; });
+    const base::Result<void> found = report::findRepeats(read, ids, repeats);
+    QVERIFY(found.ok());
+    QCOMPARE(told + repeats.closing(), repeatsTold);
 }
 
 void TestInput::whatTheMeterWrites_data()

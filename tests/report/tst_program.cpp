@@ -8,6 +8,7 @@
 // report.
 
 #include "record/meeting_record.h"
+#include "report/record_input.h"
 #include "known_meetings.h"
 
 #include <QDir>
@@ -132,6 +133,39 @@ QStringList messages(const Run& run)
     return lines;
 }
 
+// Meeting A of the known six as the record's second version holds it, with
+// the cost and the id given.
+record::MeetingRecord meetingV2(qint64 cost, const QString& id, QDate day = QDate(2027, 6, 15))
+{
+    record::MeetingRecord m = known::secondVersion(known::meetings().first(), id);
+    m.costYen = cost;
+    m.started.setDate(day);
+    m.ended = m.started.addSecs(m.elapsedSeconds);
+    return m;
+}
+
+QByteArray recordV2(const QList<record::MeetingRecord>& meetings)
+{
+    QByteArray bytes = record::recordHeaderV2();
+    for (const record::MeetingRecord& m : meetings)
+        bytes += record::formatRecordV2(m);
+    return bytes;
+}
+
+QByteArray linesOf(const QList<record::MeetingRecord>& meetings)
+{
+    return recordV2(meetings).mid(record::recordHeaderV2().size());
+}
+
+// What the report says of a copy whose fields differ from the one counted.
+QString conflictMessage(const QString& counted, qsizetype countedLine, const QString& other, qsizetype otherLine,
+                        const QString& id)
+{
+    return u"miltoa-report: 「%1」の %2 行目と「%3」の %4 行目は同じ会議ID（%5）の会議ですが、中身が違います。"
+           u"先にある「%1」の %2 行目の方を数えました"_s
+        .arg(counted, QString::number(countedLine), other, QString::number(otherLine), id);
+}
+
 } // namespace
 
 class TestProgram : public QObject {
@@ -173,6 +207,14 @@ private slots:
     void negativeCosts();
     void sumsPast64Bits();
     void recordsOfTheSecondVersion();
+    void largeRecordCountedOnce_data();
+    void largeRecordCountedOnce();
+    void idsComparedWhole_data();
+    void idsComparedWhole();
+    void conflictingCopies_data();
+    void conflictingCopies();
+    void firstCopyOutsideTheDates();
+    void placesNamedAsWritten();
 
 private:
     std::unique_ptr<QTemporaryDir> home_;
@@ -865,6 +907,243 @@ void TestProgram::recordsOfTheSecondVersion()
     QCOMPARE(csv.out, QByteArray("\xEF\xBB\xBF") + u"日付,開始,経過時間,費用（円）,予定コスト（円）,目標超過,出席者\r\n"_s.toUtf8()
                           + u"2026-04-01,10:00,1:05:30,13000,12000,はい,3.5\r\n"_s.toUtf8()
                           + "2026-04-02,10:00,0:10:00,2000,,,3.5\r\n");
+}
+
+void TestProgram::largeRecordCountedOnce_data()
+{
+    QTest::addColumn<QList<qint64>>("costs");   // of the meetings placed at the middle, in turn
+    QTest::addColumn<QStringList>("titles");    // of their grade 9
+    QTest::addColumn<QList<qint64>>("counted"); // the costs counted of them
+    QTest::addColumn<QStringList>("messages");  // <file>, <line> and <next> for the file and their lines
+
+    const QString id = u"7d0c1e2a-0000-4000-8000-000000000001"_s;
+    // The first half's stream reads on over the middle, through records the
+    // second half has counted too.
+    QTest::newRow("a title over three lines at the middle")
+        << QList<qint64>{4242} << QStringList{u"役員\r\n（兼務）\r\n顧問"_s} << QList<qint64>{4242} << QStringList();
+    // The first copy ends the first half, the second begins the second.
+    QTest::newRow("a meeting on both sides of the middle, its cost changed")
+        << QList<qint64>{100, 99900} << QStringList{u"T9"_s, u"T9"_s} << QList<qint64>{100}
+        << QStringList{conflictMessage(u"<file>"_s, 0, u"<file>"_s, 1, id)};
+    QTest::newRow("the same meeting on both sides of the middle")
+        << QList<qint64>{100, 100} << QStringList{u"T9"_s, u"T9"_s} << QList<qint64>{100}
+        << QStringList{u"miltoa-report: 同じ会議ID の会議が 1 件、重ねてありました。それぞれ一度だけ数えました。"_s};
+}
+
+void TestProgram::largeRecordCountedOnce()
+{
+    // A record read in two halves counts each meeting once, the first copy
+    // of it in the file, as one reading from the start does: in the table
+    // and in --meetings.
+    QFETCH(QList<qint64>, costs);
+    QFETCH(QStringList, titles);
+    QFETCH(QList<qint64>, counted);
+    QFETCH(QStringList, messages);
+    const QString id = u"7d0c1e2a-0000-4000-8000-000000000001"_s;
+    QByteArray atTheMiddle;
+    for (qsizetype i = 0; i < costs.size(); ++i) {
+        record::MeetingRecord m = meetingV2(costs[i], id);
+        m.grade(meter::Grade(9)).title = titles[i];
+        atTheMiddle += record::formatRecordV2(m);
+    }
+    const known::LargeRecord large = known::largeRecordV2(report::kTwoHalvesFrom, atTheMiddle);
+    const QString path = home() + u"/large.csv"_s;
+    QVERIFY(putFile(path, large.bytes));
+    for (QString& message : messages)
+        message = message.replace(u"<file>"_s, path)
+                      .replace(u" 0 行目"_s, u" %1 行目"_s.arg(large.line))
+                      .replace(u" 1 行目"_s, u" %1 行目"_s.arg(large.line + 1));
+    qint64 cost = large.madeUpCostYen;
+    for (qint64 c : counted)
+        cost += c;
+
+    const Run table = runReport({u"--file"_s, path, u"--csv"_s, u"--fiscal-year"_s}, home());
+    QVERIFY(table.finished);
+    QCOMPARE(table.exitCode, 0);
+    QCOMPARE(::messages(table), messages);
+    QVERIFY2(table.out.contains("\r\n合計,%1,%2,"_ba.replace("%1", QByteArray::number(large.madeUp + counted.size()))
+                                    .replace("%2", QByteArray::number(cost))),
+             table.out.right(200).constData());
+
+    const Run listed = runReport({u"--file"_s, path, u"--meetings"_s, u"--csv"_s}, home());
+    QVERIFY(listed.finished);
+    QCOMPARE(listed.exitCode, 0);
+    QCOMPARE(::messages(listed), messages);
+    const QList<QByteArray> lines = listed.out.split('\n');
+    QCOMPARE(lines.size() - 2, large.madeUp + counted.size()); // the header, and nothing after the last line end
+    QByteArrayList placed;
+    for (const QByteArray& line : lines)
+        if (line.startsWith("2027-06-15,"))
+            placed << line.split(',')[3];
+    QByteArrayList expected;
+    for (qint64 c : counted)
+        expected << QByteArray::number(c);
+    QCOMPARE(placed, expected);
+}
+
+void TestProgram::idsComparedWhole_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+
+    QTest::newRow("the last 15 hex digits alike")
+        << u"11111111-2222-4333-8444-555555555555"_s << u"aaaaaaaa-bbbb-4ccc-9444-555555555555"_s;
+    QTest::newRow("the last 16 hex digits alike")
+        << u"11111111-2222-4333-8444-555555555555"_s << u"aaaaaaaa-bbbb-4ccc-8444-555555555555"_s;
+    QTest::newRow("the first 31 hex digits alike")
+        << u"11111111-2222-4333-8444-555555555555"_s << u"11111111-2222-4333-8444-555555555554"_s;
+    QTest::newRow("all zeros and a one")
+        << u"00000000-0000-0000-0000-000000000000"_s << u"00000000-0000-0000-0000-000000000001"_s;
+}
+
+void TestProgram::idsComparedWhole()
+{
+    // Two meetings whose ids differ anywhere are two meetings, in the table
+    // and in --meetings, in one file or in two.
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const QString one = home() + u"/one.csv"_s;
+    const QString a = home() + u"/a.csv"_s;
+    const QString b = home() + u"/b.csv"_s;
+    QVERIFY(putFile(one, recordV2({meetingV2(1000, first), meetingV2(2000, second)})));
+    QVERIFY(putFile(a, recordV2({meetingV2(1000, first)})));
+    QVERIFY(putFile(b, recordV2({meetingV2(2000, second)})));
+    for (const QStringList& files : {QStringList{u"--file"_s, one}, QStringList{u"--file"_s, a, u"--file"_s, b}}) {
+        const Run table = runReport(files + QStringList{u"--csv"_s}, home());
+        QCOMPARE(table.exitCode, 0);
+        QCOMPARE(table.err, QByteArray());
+        QVERIFY2(table.out.endsWith("\r\n合計,2,3000,1500,1200,600,0\r\n"), table.out.constData());
+        const Run listed = runReport(files + QStringList{u"--meetings"_s}, home());
+        QCOMPARE(listed.exitCode, 0);
+        QCOMPARE(listed.err, QByteArray());
+        QCOMPARE(listed.out.count('\n'), 3);
+    }
+    // The second meeting in both files is one meeting.
+    const Run both = runReport({u"--file"_s, one, u"--file"_s, b, u"--csv"_s}, home());
+    QVERIFY2(both.out.endsWith("\r\n合計,2,3000,1500,1200,600,0\r\n"), both.out.constData());
+    QCOMPARE(::messages(both),
+             QStringList{u"miltoa-report: 同じ会議ID の会議が 1 件、重ねてありました。それぞれ一度だけ数えました。"_s});
+}
+
+void TestProgram::conflictingCopies_data()
+{
+    QTest::addColumn<QStringList>("names");        // the files of a folder
+    QTest::addColumn<QByteArrayList>("contents");
+    QTest::addColumn<QByteArray>("total");         // the CSV table's total line
+    QTest::addColumn<QStringList>("costsListed");  // by --meetings, in turn
+    QTest::addColumn<QStringList>("messages");     // <folder> for the folder's path
+
+    const QString real = u"0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a10"_s;
+    const QString other = u"0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a11"_s;
+    // A file made to be read first takes a real meeting's place: the report
+    // counts it, as it counts the first copy of any meeting, and says so.
+    QTest::newRow("a made-up copy in a file read first")
+        << QStringList{u"0-made-up.csv"_s, u"pc1.csv"_s}
+        << QByteArrayList{recordV2({meetingV2(1, real)}),
+                          recordV2({meetingV2(5000, other, QDate(2027, 6, 14)), meetingV2(120000, real)})}
+        << "合計,2,5001,2501,1200,600,0"_ba << QStringList{u"1"_s, u"5000"_s}
+        << QStringList{conflictMessage(u"<folder>/0-made-up.csv"_s, 2, u"<folder>/pc1.csv"_s, 3, real)};
+
+    // One later copy the same as the first, one not.
+    record::MeetingRecord retitled = meetingV2(1000, real);
+    retitled.grade(meter::Grade(4)).title = u"課長"_s;
+    QTest::newRow("one copy the same, one different")
+        << QStringList{u"a.csv"_s, u"b.csv"_s, u"c.csv"_s}
+        << QByteArrayList{recordV2({meetingV2(1000, real)}), recordV2({meetingV2(1000, real)}), recordV2({retitled})}
+        << "合計,1,1000,1000,600,600,0"_ba << QStringList{u"1000"_s}
+        << QStringList{conflictMessage(u"<folder>/a.csv"_s, 2, u"<folder>/c.csv"_s, 2, real),
+                       u"miltoa-report: 同じ会議ID の会議が 1 件、重ねてありました。それぞれ一度だけ数えました。"_s};
+
+    // 150 meetings, each with another cost in the second file: the first
+    // hundred told in full, the rest counted.
+    QList<record::MeetingRecord> firsts;
+    QList<record::MeetingRecord> seconds;
+    QStringList told;
+    QStringList costs;
+    for (int i = 0; i < 150; ++i) {
+        firsts << meetingV2(1, known::numberedId(quint64(i)));
+        seconds << meetingV2(2, known::numberedId(quint64(i)));
+        costs << u"1"_s;
+        if (i < 100)
+            told << conflictMessage(u"<folder>/a.csv"_s, 2 + i, u"<folder>/b.csv"_s, 2 + i, known::numberedId(quint64(i)));
+    }
+    told << u"miltoa-report: 同じ会議ID で中身の違う会議が 100 件を超えました。この後は数だけを最後に出します"_s
+         << u"miltoa-report: ほかに 50 件、同じ会議ID で中身の違う会議がありました（合わせて 150 件です）。"
+            u"どれも先にある方を数えました"_s;
+    QTest::newRow("150 conflicts") << QStringList{u"a.csv"_s, u"b.csv"_s}
+                                   << QByteArrayList{recordV2(firsts), recordV2(seconds)}
+                                   << "合計,150,150,1,90000,600,0"_ba << costs << told;
+}
+
+void TestProgram::conflictingCopies()
+{
+    // Copies of a meeting (the same id) whose fields differ: the first, in
+    // the order the files and lines are read, counts; each other is told
+    // with both places and the one counted, in the table and in --meetings.
+    QFETCH(QStringList, names);
+    QFETCH(QByteArrayList, contents);
+    QFETCH(QByteArray, total);
+    QFETCH(QStringList, costsListed);
+    QFETCH(QStringList, messages);
+    const QString folder = home() + u"/office"_s;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        QVERIFY(putFile(folder + u"/"_s + names[i], contents[i]));
+    for (QString& message : messages)
+        message.replace(u"<folder>"_s, folder);
+
+    const Run table = runReport({u"--file"_s, folder, u"--csv"_s, u"--fiscal-year"_s}, home());
+    QVERIFY(table.finished);
+    QCOMPARE(table.exitCode, 0);
+    QCOMPARE(::messages(table), messages);
+    QVERIFY2(table.out.endsWith("\r\n" + total + "\r\n"), table.out.constData());
+
+    const Run listed = runReport({u"--file"_s, folder, u"--meetings"_s, u"--csv"_s}, home());
+    QVERIFY(listed.finished);
+    QCOMPARE(listed.exitCode, 0);
+    QCOMPARE(::messages(listed), messages);
+    QStringList costs;
+    for (const QByteArray& line : listed.out.split('\n').mid(1))
+        if (!line.isEmpty())
+            costs << QString::fromUtf8(line.split(',')[3]);
+    QCOMPARE(costs, costsListed);
+}
+
+void TestProgram::firstCopyOutsideTheDates()
+{
+    // The first copy of a meeting is the meeting, where its date falls
+    // outside --from and --to too: a later copy within them counts nowhere,
+    // neither in the table nor in --meetings.
+    const QString id = u"0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a10"_s;
+    const QString path = home() + u"/moved.csv"_s;
+    QVERIFY(putFile(path, recordV2({meetingV2(1000, id, QDate(2027, 6, 14)), meetingV2(1000, id),
+                                    meetingV2(7, known::numberedId(7))})));
+    const QStringList told{conflictMessage(path, 2, path, 3, id)};
+    const Run table = runReport({u"--file"_s, path, u"--from"_s, u"2027-06-15"_s, u"--csv"_s}, home());
+    QCOMPARE(table.exitCode, 0);
+    QCOMPARE(::messages(table), told);
+    QVERIFY2(table.out.endsWith("\r\n合計,1,7,7,600,600,0\r\n"), table.out.constData());
+    const Run listed = runReport({u"--file"_s, path, u"--from"_s, u"2027-06-15"_s, u"--meetings"_s, u"--csv"_s}, home());
+    QCOMPARE(listed.exitCode, 0);
+    QCOMPARE(::messages(listed), told);
+    QCOMPARE(listed.out.count('\n'), 2);
+    QVERIFY2(listed.out.endsWith(",7,,いいえ,0\r\n"), listed.out.constData());
+}
+
+void TestProgram::placesNamedAsWritten()
+{
+    // A file whose name looks like the messages' own placeholders is named
+    // as it is, where a line is skipped and where copies differ.
+    const QString id = u"0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a10"_s;
+    const QString path = home() + u"/%1 %2 100%.csv"_s;
+    QVERIFY(putFile(path, recordV2({meetingV2(1000, id)}) + "cut,\r\n" + linesOf({meetingV2(2000, id)})));
+    for (const QStringList& mode : {QStringList(), QStringList{u"--meetings"_s}}) {
+        const Run run = runReport(QStringList{u"--file"_s, path} + mode, home());
+        QCOMPARE(run.exitCode, 0);
+        const QStringList told = ::messages(run);
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told[0].startsWith(u"miltoa-report: 「%1」の 3 行目を飛ばします: "_s.arg(path)), qPrintable(told[0]));
+        QCOMPARE(told[1], conflictMessage(path, 2, path, 4, id));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

@@ -7,10 +7,13 @@
 #include "report/summary.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <climits>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using report::Grouping;
@@ -67,6 +70,13 @@ private slots:
     void sumsPast64Bits();
     void talliesMerged();
     void aMeetingMetTwiceCountsOnce();
+    void meetingsByTheirIds_data();
+    void meetingsByTheirIds();
+    void idKeys_data();
+    void idKeys();
+    void idTables();
+    void talliesMergedByTheirIds();
+    void manyMeetingsSomeTwice_data();
     void manyMeetingsSomeTwice();
     void plannedAgainstActual();
 };
@@ -466,33 +476,50 @@ void TestSummary::talliesMerged()
             report::Tally second = first.emptyLike();
             for (qsizetype i = 0; i < meetings.size(); ++i)
                 (i < split ? first : second).add(meetings[i]);
-            first.merge(second);
+            QVERIFY(first.merge(std::move(second)));
             QCOMPARE(report::textTable(first.summary()), all);
             QCOMPARE(first.meetingsSeen(), meetings.size());
         }
     }
 }
 
+void TestSummary::manyMeetingsSomeTwice_data()
+{
+    QTest::addColumn<bool>("acrossParts"); // whether the second part meets meetings of the first
+
+    QTest::newRow("each part's own met again") << false;
+    QTest::newRow("the first part's met again in the second") << true;
+}
+
 void TestSummary::manyMeetingsSomeTwice()
 {
-    // Ten thousand meetings, a batch of ids looked up at a time: every
-    // seventh is mostly one met before (in either tally), and those of
-    // December fall outside the dates. Each meeting counts once, what was
-    // met twice is told, and what was seen is seen whatever the dates.
+    // Ten thousand meetings, a batch of ids looked up at a time, in two
+    // parts counted apart: every seventh is one met before, and those of
+    // December fall outside the dates. The second part's tally is merged
+    // unless it met a meeting of the first; then the first counts its
+    // meetings itself. Either way each meeting counts once, what was met
+    // twice is told, and what was seen is seen whatever the dates.
+    QFETCH(bool, acrossParts);
     const auto meetingNumbered = [](int n) {
         record::MeetingRecord m = known::meeting(2026, 1 + n % 12, 5, 10, 0, 9 * 60, n, 60, std::nullopt, false);
-        m.id = u"0f8c1a52-5d0e-4b8e-9a57-%1"_s.arg(quint64(n) * 0x9E3779B9ULL, 12, 16, QLatin1Char('0'));
+        m.id = known::numberedId(quint64(n));
         return m;
     };
+    const int split = 5000;
+    QList<int> numbers;
+    for (int i = 0; i < 10000; ++i) {
+        const int again = acrossParts || i < split ? i / 2 : split + (i - split) / 2;
+        numbers << (i % 7 == 6 ? again : i);
+    }
     report::Tally first(Grouping::Month, std::nullopt, QDate(2026, 11, 30));
     report::Tally second = first.emptyLike();
     qint64 cost = 0;
     qint64 counted = 0;
     qint64 again = 0;
     QSet<int> met;
-    for (int i = 0; i < 10000; ++i) {
-        const int n = i % 7 == 6 ? i / 2 : i;
-        (i % 3 == 0 ? second : first).add(meetingNumbered(n));
+    for (int i = 0; i < numbers.size(); ++i) {
+        const int n = numbers[i];
+        (i < split ? first : second).add(meetingNumbered(n));
         if (met.contains(n)) {
             ++again;
             continue;
@@ -503,40 +530,238 @@ void TestSummary::manyMeetingsSomeTwice()
             ++counted;
         }
     }
-    first.merge(second);
+    const QString secondAlone = report::textTable(second.summary());
+    const bool merged = first.merge(std::move(second));
+    QCOMPARE(merged, !acrossParts);
+    if (!merged) {
+        QCOMPARE(report::textTable(second.summary()), secondAlone); // left as it was
+        for (int i = split; i < numbers.size(); ++i)
+            first.add(meetingNumbered(numbers[i]));
+    }
     const report::Summary summary = first.summary();
     QCOMPARE(summary.total.meetings, counted);
     QCOMPARE(summary.total.costYen, cost);
     QCOMPARE(first.meetingsTwice(), again);
     QCOMPARE(first.meetingsSeen(), 10000 - again);
+    // The ids met again, once each.
+    QHash<int, int> times;
+    for (int n : numbers)
+        ++times[n];
+    std::vector<report::MeetingId> expected;
+    for (auto it = times.begin(); it != times.end(); ++it)
+        if (it.value() > 1)
+            expected.push_back(*report::MeetingIds::key(known::numberedId(quint64(it.key()))));
+    std::vector<report::MeetingId> repeated = first.takeRepeatedIds().repeated();
+    const auto byNumber = [&](const report::MeetingId& a, const report::MeetingId& b) {
+        return a.low < b.low || (a.low == b.low && a.high < b.high);
+    };
+    std::sort(repeated.begin(), repeated.end(), byNumber);
+    std::sort(expected.begin(), expected.end(), byNumber);
+    QVERIFY(repeated == expected);
 }
 
 void TestSummary::aMeetingMetTwiceCountsOnce()
 {
     // Records of several PCs brought together: the same meeting (its id) in
-    // two of them, met by two tallies of one report, counts once; meetings
-    // of the first version, which have no id, count every time.
+    // two of them counts once, the first met; meetings of the first version,
+    // which have no id, count every time.
     record::MeetingRecord a = known::meeting(2026, 1, 5, 10, 0, 9 * 60, 1000, 60, std::nullopt, false);
     a.id = u"0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a10"_s;
     record::MeetingRecord b = a;
     b.id = u"0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a11"_s;
+    record::MeetingRecord aAgain = a;
+    aAgain.costYen = 99000;
     record::MeetingRecord old = known::meeting(2026, 1, 6, 10, 0, 9 * 60, 10, 60, std::nullopt, false);
-    report::Tally first(Grouping::Month);
-    report::Tally second = first.emptyLike();
-    first.add(a);
-    first.add(old);
-    second.add(a);
-    second.add(b);
-    second.add(old);
-    first.merge(second);
-    const report::Summary summary = first.summary();
+    report::Tally tally(Grouping::Month);
+    for (const record::MeetingRecord& m : {a, old, aAgain, b, old})
+        tally.add(m);
+    const report::Summary summary = tally.summary();
     QCOMPARE(summary.total.meetings, 4);
     QCOMPARE(summary.total.costYen, 2020);
-    QCOMPARE(first.meetingsTwice(), 1);
+    QCOMPARE(tally.meetingsTwice(), 1);
+    QCOMPARE(tally.meetingsSeen(), 4);
     // Tallies of another report know nothing of these.
     report::Tally other(Grouping::Month);
-    other.add(a);
-    QCOMPARE(other.summary().total.meetings, 1);
+    other.add(aAgain);
+    QCOMPARE(other.summary().total.costYen, 99000);
+    // The one met twice, taken from the tally.
+    const report::MeetingIds repeated = tally.takeRepeatedIds();
+    QCOMPARE(repeated.size(), std::size_t(1));
+    QVERIFY(repeated.repeated() == std::vector{*report::MeetingIds::key(a.id)});
+}
+
+void TestSummary::meetingsByTheirIds_data()
+{
+    QTest::addColumn<QStringList>("ids"); // of meetings given in turn
+    QTest::addColumn<int>("counted");
+
+    const QString id = u"11111111-2222-4333-8444-555555555555"_s;
+    QTest::newRow("the last 15 hex digits alike") << QStringList{id, u"aaaaaaaa-bbbb-4ccc-9444-555555555555"_s} << 2;
+    QTest::newRow("the last 16 hex digits alike") << QStringList{id, u"aaaaaaaa-bbbb-4ccc-8444-555555555555"_s} << 2;
+    QTest::newRow("the first 16 hex digits alike") << QStringList{id, u"11111111-2222-4333-9444-555555555555"_s} << 2;
+    QTest::newRow("all zeros and a one")
+        << QStringList{u"00000000-0000-0000-0000-000000000000"_s, u"00000000-0000-0000-0000-000000000001"_s,
+                       u"00000000-0000-0000-0000-000000000000"_s}
+        << 2;
+    QTest::newRow("the same in capitals")
+        << QStringList{id.toUpper(), u"AAAAAAAA-bbbb-4CCC-9444-555555555555"_s, id,
+                       u"aaaaaaaa-BBBB-4ccc-9444-555555555555"_s}
+        << 2;
+    // An id that is no UUID tells nothing: such a meeting always counts.
+    QTest::newRow("no UUID") << QStringList{u"{11111111-2222-4333-8444-555555555555}"_s,
+                                            u"{11111111-2222-4333-8444-555555555555}"_s, u"meeting"_s, u"meeting"_s}
+                             << 4;
+    QTest::newRow("no id") << QStringList{QString(), QString()} << 2;
+}
+
+void TestSummary::meetingsByTheirIds()
+{
+    // Two meetings are one when their ids are, all 128 bits of them, in
+    // either letter case.
+    QFETCH(QStringList, ids);
+    QFETCH(int, counted);
+    report::Tally tally(Grouping::Month);
+    for (const QString& id : ids) {
+        record::MeetingRecord m = known::meeting(2026, 1, 5, 10, 0, 9 * 60, 1000, 60, std::nullopt, false);
+        m.id = id;
+        tally.add(m);
+    }
+    QCOMPARE(tally.summary().total.meetings, counted);
+    QCOMPARE(tally.meetingsTwice(), ids.size() - counted);
+}
+
+void TestSummary::idKeys_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("isUuid");
+
+    QTest::newRow("lower case") << u"0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a10"_s << true;
+    QTest::newRow("capitals") << u"0F8C1A52-5D0E-4B8E-9A57-3C2D7E1F9A10"_s << true;
+    QTest::newRow("all zeros") << u"00000000-0000-0000-0000-000000000000"_s << true;
+    QTest::newRow("a hyphen out of place") << u"0f8c1a5-25d0e-4b8e-9a57-3c2d7e1f9a10"_s << false;
+    QTest::newRow("no hyphens") << u"0f8c1a525d0e4b8e9a573c2d7e1f9a10abcd"_s << false;
+    QTest::newRow("a letter past f") << u"0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a1g"_s << false;
+    QTest::newRow("a g in the first half") << u"gf8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a10"_s << false;
+    QTest::newRow("a full-width digit") << u"0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a1０"_s << false;
+    QTest::newRow("a digit past 127 alike in its low bits") << u"0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a1\u0130"_s << false;
+    QTest::newRow("too short") << u"0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a1"_s << false;
+    QTest::newRow("braces") << u"{0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a1}"_s << false;
+}
+
+void TestSummary::idKeys()
+{
+    // An id's key is its 128 bits, each hex digit in its place; a digit
+    // changed anywhere gives another key.
+    QFETCH(QString, id);
+    QFETCH(bool, isUuid);
+    const std::optional<report::MeetingId> key = report::MeetingIds::key(id);
+    QCOMPARE(key.has_value(), isUuid);
+    if (!key)
+        return;
+    QString digits = id;
+    digits.remove(u'-');
+    QCOMPARE(key->high, digits.left(16).toULongLong(nullptr, 16));
+    QCOMPARE(key->low, digits.mid(16).toULongLong(nullptr, 16));
+    for (qsizetype at = 0; at < id.size(); ++at) {
+        if (id[at] == u'-')
+            continue;
+        QString changed = id;
+        changed[at] = id[at] == u'7' ? u'8' : u'7';
+        QVERIFY2(report::MeetingIds::key(changed) != key, qPrintable(changed));
+    }
+}
+
+void TestSummary::idTables()
+{
+    // Two tables of many ids each, made anew as they grow: the ids met
+    // again are found in each, and in neither from the other until one of
+    // the first's goes into the second; the second's kept after the first's
+    // are found with their numbers, and met again.
+    const auto id = [](quint64 n) { return *report::MeetingIds::key(known::numberedId(n)); };
+    const std::size_t count = 7 * 15000; // the second's ids met again are its own
+    report::MeetingIds first;
+    report::MeetingIds second;
+    std::vector<report::MeetingId> batch;
+    for (std::size_t n = 0; n < 2 * count; ++n)
+        batch.push_back(id(n % 7 == 6 ? n - 3 : n));
+    std::unique_ptr<bool[]> isFirst(new bool[count]);
+    first.firstTimes(batch.data(), count, isFirst.get());
+    for (std::size_t n = 0; n < count; ++n)
+        QCOMPARE(isFirst[n], n % 7 != 6);
+    for (std::size_t n = count; n < 2 * count; ++n)
+        QCOMPARE(second.firstTime(known::numberedId(n % 7 == 6 ? n - 3 : n)), n % 7 != 6);
+    QCOMPARE(first.size(), count - count / 7);
+    QVERIFY(!first.meetsAny(second));
+    QVERIFY(!second.meetsAny(first));
+    report::MeetingIds third;
+    QVERIFY(third.firstTime(known::numberedId(count + 5)));
+    QVERIFY(third.firstTime(known::numberedId(count - 2)));
+    QVERIFY(first.meetsAny(third));
+    QVERIFY(second.meetsAny(third));
+
+    const std::size_t firstSize = first.size();
+    first.append(std::move(second));
+    QCOMPARE(second.size(), std::size_t(0));
+    QCOMPARE(first.size(), 2 * (count - count / 7));
+    QCOMPARE(first.find(id(0)), std::optional<std::size_t>(0));
+    QCOMPARE(first.find(id(count)), std::optional<std::size_t>(firstSize));
+    QVERIFY(!first.find(id(6)));
+    QCOMPARE(first.repeated().size(), 2 * (count / 7));
+    QVERIFY(first.repeated().front() == id(3));
+    QVERIFY(first.repeated().back() == id(2 * count - 4));
+    // The ids of both met again, and one more.
+    std::unique_ptr<bool[]> again(new bool[batch.size()]);
+    first.firstTimes(batch.data(), batch.size(), again.get());
+    QVERIFY(std::none_of(again.get(), again.get() + batch.size(), [](bool b) { return b; }));
+    QVERIFY(!first.firstTime(known::numberedId(2 * count - 2)));
+    QVERIFY(first.firstTime(known::numberedId(2 * count)));
+    QCOMPARE(first.find(id(2 * count)), std::optional<std::size_t>(2 * (count - count / 7)));
+
+    // Of many ids, every third met again: those alone kept, numbered anew.
+    report::MeetingIds some;
+    for (quint64 n = 0; n < 3 * count; ++n)
+        some.firstTime(known::numberedId(n));
+    for (quint64 n = 0; n < 3 * count; n += 3)
+        QVERIFY(!some.firstTime(known::numberedId(n)));
+    some.keepOnlyRepeated();
+    QCOMPARE(some.size(), count);
+    QCOMPARE(some.repeated().size(), count);
+    for (quint64 n = 0; n < 3 * count; ++n)
+        QCOMPARE(some.find(id(n)), n % 3 == 0 ? std::optional<std::size_t>(n / 3) : std::nullopt);
+}
+
+void TestSummary::talliesMergedByTheirIds()
+{
+    // A tally of later meetings that met one the earlier tally met is not
+    // merged; one that did not is, its ids with it, so that a third that
+    // meets one of them is not.
+    const auto meetingWith = [](qint64 cost, quint64 n) {
+        record::MeetingRecord m = known::meeting(2026, 1, 5, 10, 0, 9 * 60, cost, 60, std::nullopt, false);
+        m.id = known::numberedId(n);
+        return m;
+    };
+    report::Tally first(Grouping::Month);
+    first.add(meetingWith(1, 1));
+    report::Tally second = first.emptyLike();
+    second.add(meetingWith(20, 2));
+    second.add(meetingWith(20, 2));
+    report::Tally refused = first.emptyLike();
+    refused.add(meetingWith(300, 3));
+    refused.add(meetingWith(300, 1));
+    QVERIFY(!first.merge(std::move(refused)));
+    QCOMPARE(refused.summary().total.costYen, 600);
+    QCOMPARE(first.summary().total.costYen, 1);
+    QVERIFY(first.merge(std::move(second)));
+    QCOMPARE(first.summary().total.costYen, 21);
+    QCOMPARE(first.meetingsTwice(), 1);
+    QCOMPARE(second.summary().total.meetings, 0);
+    report::Tally third = first.emptyLike();
+    third.add(meetingWith(4000, 2));
+    QVERIFY(!first.merge(std::move(third)));
+    first.add(meetingWith(4000, 2));
+    first.add(meetingWith(5000, 5));
+    QCOMPARE(first.summary().total.costYen, 5021);
+    QCOMPARE(first.meetingsTwice(), 2);
 }
 
 void TestSummary::plannedAgainstActual()

@@ -143,7 +143,8 @@ int main(int argc, char* argv[])
         return medianMs(runs, [&] {
             report::Tally tally(grouping);
             report::SkippedLines lines([](const QString&) {});
-            (void)report::countRecords({path}, tally, lines);
+            report::RepeatedMeetings repeats([](const QString&) {});
+            (void)report::countRecords({path}, tally, lines, repeats);
             (void)report::textTable(tally.summary());
         });
     };

@@ -10,9 +10,14 @@ report (its maximum resident set, as /usr/bin/time reports it; each
 command runs under it, wc -l too), and how they stand against the goals:
 under 64 MiB, within 10x the time of wc -l.
 
-    tools/bench/report-scale.py [BUILD] [MEETINGS] [RUNS] [VERSION]
+    tools/bench/report-scale.py [BUILD] [MEETINGS] [RUNS] [VERSION] [twice]
 
-BUILD is the build folder (build unless told). Writing the record takes
+BUILD is the build folder (build unless told), or several joined by commas
+(build,/tmp/old/build), to set the reports of two builds side by side on
+the same file, their runs taken in turn. With twice, the report is also
+timed on a folder holding the record and a copy of it, where every meeting
+is met twice (and the files are read a second time, for the copies).
+Writing the record takes
 Python some 35 s a million meetings of the first version, 60 s of the
 second; it goes in a temporary folder, removed at the end.
 """
@@ -72,15 +77,17 @@ def machine():
 
 
 def main():
-    build = sys.argv[1] if len(sys.argv) > 1 else "build"
+    builds = (sys.argv[1] if len(sys.argv) > 1 else "build").split(",")
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 1_000_000
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 7
     version = int(sys.argv[4]) if len(sys.argv) > 4 else 2
+    twice = len(sys.argv) > 5 and sys.argv[5] == "twice"
     if version not in (1, 2):
         sys.exit("report-scale.py: VERSION is 1 or 2")
-    report = os.path.join(build, "main", "miltoa-report")
-    if not os.access(report, os.X_OK):
-        sys.exit(f"report-scale.py: no {report}; build the miltoa-report target first")
+    reports = [os.path.join(build, "main", "miltoa-report") for build in builds]
+    for report in reports:
+        if not os.access(report, os.X_OK):
+            sys.exit(f"report-scale.py: no {report}; build the miltoa-report target first")
     if not os.access("/usr/bin/time", os.X_OK):
         sys.exit("report-scale.py: needs /usr/bin/time (apt-get install time)")
     wc = shutil.which("wc")
@@ -97,20 +104,29 @@ def main():
         size = os.path.getsize(record)
         print(f"{count:,} meetings (the record's version {version}), {size / 2**20:.1f} MiB, "
               f"written in {time.perf_counter() - start:.0f} s")
+        office = os.path.join(folder, "office")
+        if twice:
+            os.mkdir(office)
+            os.link(record, os.path.join(office, "pc1.csv"))
+            shutil.copyfile(record, os.path.join(office, "pc2.csv"))
 
         # The count of meetings read must be the count written.
-        out = subprocess.run([report, "--file", record], env=env, capture_output=True, check=True).stdout
-        total = next((line.split() for line in out.decode("utf-8").splitlines() if line.startswith("合計")), ["?", "0"])
-        if int(total[1].replace(",", "")) != count:
-            sys.exit(f"report-scale.py: the report counted {total}, not {count:,} meetings")
+        for report in reports:
+            out = subprocess.run([report, "--file", record], env=env, capture_output=True, check=True).stdout
+            total = next((line.split() for line in out.decode("utf-8").splitlines() if line.startswith("合計")),
+                         ["?", "0"])
+            if int(total[1].replace(",", "")) != count:
+                sys.exit(f"report-scale.py: {report} counted {total}, not {count:,} meetings")
 
-        commands = {
-            "wc -l": [wc, "-l", record],
-            "miltoa-report": [report, "--file", record],
-            "miltoa-report --csv --day": [report, "--file", record, "--csv", "--day"],
-            "miltoa-report --week --chart": [report, "--file", record, "--week", "--chart",
-                                             os.path.join(folder, "chart.png")],
-        }
+        commands = {"wc -l": [wc, "-l", record]}
+        for build, report in zip(builds, reports):
+            named = "" if len(builds) == 1 else f" ({build})"
+            commands[f"miltoa-report{named}"] = [report, "--file", record]
+            commands[f"miltoa-report --csv --day{named}"] = [report, "--file", record, "--csv", "--day"]
+            commands[f"miltoa-report --week --chart{named}"] = [report, "--file", record, "--week", "--chart",
+                                                                os.path.join(folder, "chart.png")]
+            if twice:
+                commands[f"miltoa-report, the record twice{named}"] = [report, "--file", office]
         run(commands["wc -l"], env, folder)  # into the page cache
         times = {name: [] for name in commands}
         memory = {name: [] for name in commands}
@@ -124,15 +140,18 @@ def main():
 
     print(f"{datetime.date.today().isoformat()}, {machine()}; median of {runs} runs, the page cache warm")
     base = statistics.median(times["wc -l"])
+    width = max(len(name) for name in commands)
     for name in commands:
         t = statistics.median(times[name])
         peak = max(memory[name]) / 1024
-        print(f"  {name:30} {t:7.3f} s  {t / base:5.1f}x wc -l  peak {peak:6.1f} MiB")
-    t = statistics.median(times["miltoa-report"])
-    peak = max(memory["miltoa-report"]) / 1024
-    print(f"goals for miltoa-report: memory {peak:.1f} MiB < {MEMORY_GOAL_MIB} MiB "
-          f"{'met' if peak < MEMORY_GOAL_MIB else 'NOT met'}; "
-          f"time {t / base:.1f}x wc -l <= {TIME_GOAL}x {'met' if t <= TIME_GOAL * base else 'NOT met'}")
+        print(f"  {name:{width}} {t:7.3f} s  {t / base:5.1f}x wc -l  peak {peak:6.1f} MiB")
+    for build in builds:
+        name = "miltoa-report" + ("" if len(builds) == 1 else f" ({build})")
+        t = statistics.median(times[name])
+        peak = max(memory[name]) / 1024
+        print(f"goals for {name}: memory {peak:.1f} MiB < {MEMORY_GOAL_MIB} MiB "
+              f"{'met' if peak < MEMORY_GOAL_MIB else 'NOT met'}; "
+              f"time {t / base:.1f}x wc -l <= {TIME_GOAL}x {'met' if t <= TIME_GOAL * base else 'NOT met'}")
 
 
 if __name__ == "__main__":
