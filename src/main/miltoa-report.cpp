@@ -9,6 +9,9 @@
 #include <fcntl.h>
 #include <io.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "base/console.h"
 #include "base/file_access.h"
@@ -21,6 +24,13 @@
 
 int main(int argc, char* argv[])
 {
+#ifdef __GLIBC__
+    // Blocks of 256 KiB and more (the meeting ids' tables and chunks, the
+    // pieces read) mapped each on its own, so that one let go goes back to
+    // the system at once: glibc would raise this bound as they are freed and
+    // keep their memory for the tables made after them.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
 #ifdef Q_OS_WIN
     // The bytes as they are: the CSV's CR LF must not become CR CR LF.
     _setmode(_fileno(stdout), _O_BINARY);

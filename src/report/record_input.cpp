@@ -126,6 +126,33 @@ std::optional<qint64> secondHalf(QFile& file, qint64 size)
     return std::nullopt;
 }
 
+// Once the first piece of a file (or of a half) is read, makes room for the
+// ids of the meetings the rest will give, at the rate of that piece and a
+// tenth more: their table is then made once, and no larger than they need.
+class IdsForecast {
+public:
+    IdsForecast(Tally& tally, qint64 bytes) : tally_(tally), bytes_(bytes), before_(tally.meetingsWithIds()) {}
+
+    void read(qint64 bytes)
+    {
+        if (read_ < 0)
+            return;
+        read_ += bytes;
+        if (read_ < kRecordPieceBytes)
+            return;
+        const qint64 met = tally_.meetingsWithIds() - before_;
+        if (met > 0 && bytes_ > read_)
+            tally_.expectMeetingsWithIds(qint64(double(met) * double(bytes_ - read_) / double(read_) * 1.1));
+        read_ = -1; // once
+    }
+
+private:
+    Tally& tally_;
+    qint64 bytes_;
+    qint64 before_;
+    qint64 read_ = 0;
+};
+
 // What the thread of a second half counts and meets.
 struct SecondHalfCount {
     explicit SecondHalfCount(Tally empty) : tally(std::move(empty)) {}
@@ -153,11 +180,13 @@ void countSecondHalf(const QString& path, qint64 from, qint64 shownMost, SecondH
         if (++half.skipped <= shownMost)
             half.told << error;
     });
+    IdsForecast forecast(half.tally, file.size() - from);
     const base::Result<void> read = readPieces(
         file, std::nullopt,
-        [&stream, &half](QByteArrayView piece) {
+        [&stream, &half, &forecast](QByteArrayView piece) {
             stream.feed(piece);
             half.bytes += piece.size();
+            forecast.read(piece.size());
         },
         &half.stop);
     if (!read.ok())
@@ -175,14 +204,16 @@ base::Result<void> countFile(const QString& path, Tally& tally, SkippedLines& sk
         return opened;
     const auto skip = [&skipped, &path](const record::LineError& error) { skipped.add(path, error); };
     record::RecordStream stream = countingStream(tally, skip);
-    bytes = 0;
-    const auto feed = [&stream, &bytes](QByteArrayView piece) {
-        stream.feed(piece);
-        bytes += piece.size();
-    };
-
     const qint64 size = file.size();
     const std::optional<qint64> middle = size >= kTwoHalvesFrom ? secondHalf(file, size) : std::nullopt;
+    IdsForecast forecast(tally, middle.value_or(size));
+    bytes = 0;
+    const auto feed = [&stream, &bytes, &forecast](QByteArrayView piece) {
+        stream.feed(piece);
+        bytes += piece.size();
+        forecast.read(piece.size());
+    };
+
     if (!file.seek(0))
         return cannotRead(path, QStringLiteral("ファイルを読み込めません（%1）。").arg(file.errorString()));
     if (middle) {

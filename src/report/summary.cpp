@@ -123,6 +123,7 @@ Tally::Tally(Tally&& other)
       total_(other.total_),
       seen_(other.seen_),
       twice_(other.twice_),
+      withIds_(other.withIds_),
       ids_(std::move(other.ids_))
 {
     other.ids_ = std::make_unique<MeetingIds>();
@@ -146,10 +147,13 @@ namespace {
 constexpr int kChunkBits = 16;
 constexpr std::size_t kChunk = std::size_t(1) << kChunkBits;
 // A slot: the id's number + 1 in its low 40 bits (0 is an empty slot), the
-// top 24 bits of the id's hash above them, so that an id is compared whole
-// only where those match (one in sixteen million others).
+// low 24 bits of the id's hash above them (its high bits choose the slot),
+// so that an id is compared whole only where those match (one in sixteen
+// million others).
 constexpr int kNumberBits = 40;
 constexpr quint64 kNumberMask = (quint64(1) << kNumberBits) - 1;
+// The fewest slots a table has.
+constexpr std::size_t kLeastSlots = 1024;
 // How many ids of a batch are looked at before the slot of the one so many
 // further on is fetched: most lookups miss the cache, the table being large.
 constexpr std::size_t kAhead = 16;
@@ -167,7 +171,7 @@ quint64 hashOf(const MeetingId& id)
     return h;
 }
 
-constexpr quint64 tagOf(quint64 hash) { return hash & ~kNumberMask; }
+constexpr quint64 tagOf(quint64 hash) { return hash << kNumberBits; }
 
 } // namespace
 
@@ -205,7 +209,7 @@ namespace {
 // Four UTF-16 hex digits, taken as one 64-bit word (the first in its low
 // 16 bits: one load, where the machine is little-endian), as their 16-bit
 // value; where one is no hex digit, bad is given a bit.
-quint64 fourDigits(const char16_t* chars, quint64& bad)
+inline quint64 fourDigits(const char16_t* chars, quint64& bad)
 {
     constexpr quint64 kLanes = 0x0001000100010001ULL; // 1 in each 16-bit lane
     const quint64 word = quint64(chars[0]) | quint64(chars[1]) << 16 | quint64(chars[2]) << 32 | quint64(chars[3]) << 48;
@@ -258,11 +262,17 @@ void MeetingIds::keep(const MeetingId& id)
     ++size_;
 }
 
+void MeetingIds::reserve(std::size_t count)
+{
+    if (!slots_ || count * 4 > slotCount_ * 3)
+        rebuild(count);
+}
+
 void MeetingIds::firstTimes(const MeetingId* ids, std::size_t count, bool* first)
 {
+    // Made half as large again as it needs to be when it grows.
     if (!slots_ || (size_ + count) * 4 > slotCount_ * 3)
-        rebuild(size_ + count);
-    const std::size_t mask = slotCount_ - 1;
+        rebuild(std::max(size_ + count, (size_ + size_ / 2)));
     quint64* const table = slots_.get();
     // The hashes of a part of the batch at a time.
     constexpr std::size_t kPart = 256;
@@ -272,23 +282,23 @@ void MeetingIds::firstTimes(const MeetingId* ids, std::size_t count, bool* first
         for (std::size_t i = 0; i < part; ++i) {
             hashes[i] = hashOf(ids[from + i]);
             if (i < kAhead)
-                __builtin_prefetch(&table[hashes[i] & mask]);
+                __builtin_prefetch(&table[home(hashes[i])]);
         }
         for (std::size_t i = 0; i < part; ++i) {
             if (i + kAhead < part)
-                __builtin_prefetch(&table[hashes[i + kAhead] & mask]);
+                __builtin_prefetch(&table[home(hashes[i + kAhead])]);
             const MeetingId& id = ids[from + i];
             const quint64 tag = tagOf(hashes[i]);
             bool& isFirst = first[from + i];
             isFirst = true;
-            for (std::size_t place = hashes[i] & mask;; place = (place + 1) & mask) {
+            for (std::size_t place = home(hashes[i]);; place = next(place)) {
                 const quint64 slot = table[place];
                 if (slot == 0) {
                     table[place] = tag | (size_ + 1);
                     keep(id);
                     break;
                 }
-                if (tagOf(slot) == tag) {
+                if ((slot & ~kNumberMask) == tag) {
                     const std::size_t number = (slot & kNumberMask) - 1;
                     if (at(number) == id) {
                         isFirst = false;
@@ -315,13 +325,12 @@ std::optional<std::size_t> MeetingIds::find(const MeetingId& id)
     if (size_ == 0)
         return std::nullopt;
     ensureTable();
-    const std::size_t mask = slotCount_ - 1;
     const quint64 hash = hashOf(id);
-    for (std::size_t place = hash & mask;; place = (place + 1) & mask) {
+    for (std::size_t place = home(hash);; place = next(place)) {
         const quint64 slot = slots_[place];
         if (slot == 0)
             return std::nullopt;
-        if (tagOf(slot) == tagOf(hash) && at((slot & kNumberMask) - 1) == id)
+        if ((slot & ~kNumberMask) == tagOf(hash) && at((slot & kNumberMask) - 1) == id)
             return (slot & kNumberMask) - 1;
     }
 }
@@ -331,26 +340,25 @@ bool MeetingIds::meetsAny(const MeetingIds& other)
     if (size_ == 0 || other.size_ == 0)
         return false;
     ensureTable();
-    const std::size_t mask = slotCount_ - 1;
     const quint64* const table = slots_.get();
     // The hashes a few ahead, in a ring: each id's is worked out once.
     quint64 ahead[kAhead];
     for (std::size_t number = 0; number < std::min(other.size_, kAhead); ++number) {
         ahead[number] = hashOf(other.at(number));
-        __builtin_prefetch(&table[ahead[number] & mask]);
+        __builtin_prefetch(&table[home(ahead[number])]);
     }
     for (std::size_t number = 0; number < other.size_; ++number) {
         const quint64 hash = ahead[number % kAhead];
         if (number + kAhead < other.size_) {
-            const quint64 next = hashOf(other.at(number + kAhead));
-            ahead[number % kAhead] = next;
-            __builtin_prefetch(&table[next & mask]);
+            const quint64 later = hashOf(other.at(number + kAhead));
+            ahead[number % kAhead] = later;
+            __builtin_prefetch(&table[home(later)]);
         }
-        for (std::size_t place = hash & mask;; place = (place + 1) & mask) {
+        for (std::size_t place = home(hash);; place = next(place)) {
             const quint64 slot = table[place];
             if (slot == 0)
                 break;
-            if (tagOf(slot) == tagOf(hash) && at((slot & kNumberMask) - 1) == other.at(number))
+            if ((slot & ~kNumberMask) == tagOf(hash) && at((slot & kNumberMask) - 1) == other.at(number))
                 return true;
         }
     }
@@ -405,9 +413,7 @@ void MeetingIds::keepOnlyRepeated()
 
 void MeetingIds::rebuild(std::size_t wanted)
 {
-    std::size_t size = 1024;
-    while (wanted * 4 > size * 3)
-        size *= 2;
+    const std::size_t size = std::max(kLeastSlots, wanted + wanted / 3 + 2); // wanted at most three quarters
     // The old table goes first: the ids are all there is to make it from.
     slots_.reset();
     slotCount_ = 0;
@@ -415,24 +421,23 @@ void MeetingIds::rebuild(std::size_t wanted)
     if (!slots_)
         throw std::bad_alloc();
     slotCount_ = size;
-    const std::size_t mask = size - 1;
     quint64* const table = slots_.get();
     // The hashes a few ahead, in a ring: each id's is worked out once.
     quint64 ahead[kAhead];
     for (std::size_t number = 0; number < std::min(size_, kAhead); ++number) {
         ahead[number] = hashOf(at(number));
-        __builtin_prefetch(&table[ahead[number] & mask]);
+        __builtin_prefetch(&table[home(ahead[number])]);
     }
     for (std::size_t number = 0; number < size_; ++number) {
         const quint64 hash = ahead[number % kAhead];
         if (number + kAhead < size_) {
-            const quint64 next = hashOf(at(number + kAhead));
-            ahead[number % kAhead] = next;
-            __builtin_prefetch(&table[next & mask]);
+            const quint64 later = hashOf(at(number + kAhead));
+            ahead[number % kAhead] = later;
+            __builtin_prefetch(&table[home(later)]);
         }
-        std::size_t place = hash & mask;
+        std::size_t place = home(hash);
         while (table[place] != 0)
-            place = (place + 1) & mask;
+            place = next(place);
         table[place] = tagOf(hash) | (number + 1);
     }
 }
@@ -460,6 +465,7 @@ void Tally::add(const record::MeetingRecord& meeting)
         count(counted);
         return;
     }
+    ++withIds_;
     waitingKeys_.push_back(*key);
     waiting_.push_back(counted);
     if (waiting_.size() >= kBatch)
@@ -517,6 +523,7 @@ bool Tally::merge(Tally&& later)
         return false;
     seen_ += later.seen_;
     twice_ += later.twice_;
+    withIds_ += later.withIds_;
     for (const auto& [index, sums] : later.byPeriod_)
         byPeriod_[index].add(sums);
     total_.add(later.total_);
@@ -527,6 +534,7 @@ bool Tally::merge(Tally&& later)
     later.total_ = Sums();
     later.seen_ = 0;
     later.twice_ = 0;
+    later.withIds_ = 0;
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -71,8 +72,9 @@ struct MeetingId {
 // together from several PCs' files, and so is met twice, counts once. Every
 // id is kept whole (16 bytes, in the order first met), and found again
 // through a table of 8 bytes a slot kept at most three quarters full, each
-// slot the id's number and a few bits of its hash; records of the first
-// version have no id. One thread at a time.
+// slot the id's number and a few bits of its hash; the table is of any
+// size, so that one made for the ids expected takes no more. Records of
+// the first version have no id. One thread at a time.
 class MeetingIds {
 public:
     MeetingIds();
@@ -90,6 +92,9 @@ public:
     void firstTimes(const MeetingId* ids, std::size_t count, bool* first);
     // True the first time an id is given; an id that is no UUID always.
     bool firstTime(QStringView id);
+    // Makes room for count ids in all, so that the table is not made anew
+    // until there are more.
+    void reserve(std::size_t count);
 
     // The number of a kept id, in the order the ids were first met; nothing
     // for one not kept.
@@ -110,6 +115,15 @@ public:
 
 private:
     const MeetingId& at(std::size_t number) const;
+    // The slot where the search for a hash begins: the hash as a fraction
+    // of the table, so that any size of table will do; and the one after a
+    // slot.
+    std::size_t home(quint64 hash) const
+    {
+        __extension__ typedef unsigned __int128 Wide;
+        return std::size_t((Wide(hash) * slotCount_) >> 64);
+    }
+    std::size_t next(std::size_t place) const { return place + 1 == slotCount_ ? 0 : place + 1; }
     void keep(const MeetingId& id);
     // Makes the table anew, with room for wanted ids, from the ids kept.
     void rebuild(std::size_t wanted);
@@ -125,7 +139,7 @@ private:
     std::vector<std::unique_ptr<MeetingId[]>> chunks_; // the ids, a chunk of 65,536 at a time
     std::vector<quint64> repeatedBits_;                 // a bit an id: met again
     std::unique_ptr<quint64[], Free> slots_;            // 0: empty; else the id's number + 1 and its hash's top bits
-    std::size_t slotCount_ = 0;                         // a power of two; 0 while the table is to be made
+    std::size_t slotCount_ = 0;                         // 0 while the table is to be made
     std::size_t size_ = 0;
 };
 
@@ -154,6 +168,16 @@ public:
     // first time: then nothing is counted in, later is left as it was, and
     // false; its meetings are to be given to this tally, in turn.
     [[nodiscard]] bool merge(Tally&& later);
+
+    // The meetings given to add with an id, met before or not.
+    qint64 meetingsWithIds() const { return withIds_; }
+    // Makes room for the ids of so many meetings more than given so far,
+    // so that their table is made no larger than they need, once.
+    void expectMeetingsWithIds(qint64 more)
+    {
+        settle();
+        ids_->reserve(ids_->size() + std::size_t(std::max<qint64>(more, 0)));
+    }
 
     // Every meeting given to add, within the dates or not, once.
     qint64 meetingsSeen() const
@@ -219,6 +243,7 @@ private:
     mutable Sums total_;
     mutable qint64 seen_ = 0;
     mutable qint64 twice_ = 0;
+    qint64 withIds_ = 0;
     std::unique_ptr<MeetingIds> ids_ = std::make_unique<MeetingIds>();
 };
 

@@ -718,7 +718,9 @@ void TestSummary::idTables()
     QCOMPARE(first.find(id(2 * count)), std::optional<std::size_t>(2 * (count - count / 7)));
 
     // Of many ids, every third met again: those alone kept, numbered anew.
+    // Room made for them all at first, the table is made once.
     report::MeetingIds some;
+    some.reserve(3 * count);
     for (quint64 n = 0; n < 3 * count; ++n)
         some.firstTime(known::numberedId(n));
     for (quint64 n = 0; n < 3 * count; n += 3)
