@@ -3,9 +3,10 @@
 // output for six known meetings, lines it cannot read or that the meter
 // cannot have written, exit statuses, output that cannot be written whole,
 // several records and folders of them, where it looks for the record, the
-// chart (written whole or not at all, without Qt's notes under cron), and
-// that the record is never touched and a FIFO in its place cannot hang the
-// report.
+// chart (written whole or not at all, without Qt's notes under cron), that
+// the record is never touched and a FIFO in its place cannot hang the
+// report; and every meeting counted once, its first copy, in a record read
+// in two halves too, with the copies whose fields differ told.
 
 #include "record/meeting_record.h"
 #include "report/record_input.h"

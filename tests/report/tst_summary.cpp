@@ -1,7 +1,8 @@
 // Counting the meetings by period, the texts of the numbers, and the tables
 // as text and CSV, on meetings whose sums are worked out by hand; costs
 // below zero, sums past 64 bits, and the CSV's text fields that a
-// spreadsheet would take for formulas.
+// spreadsheet would take for formulas; meetings told apart by their whole
+// ids, the tables of ids, and tallies of a record's parts put together.
 
 #include "known_meetings.h"
 #include "report/summary.h"
