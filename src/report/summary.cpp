@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <new>
@@ -12,6 +13,7 @@
 
 #include <iterator>
 #include <limits>
+#include <thread>
 #include <utility>
 
 namespace report {
@@ -124,7 +126,8 @@ Tally::Tally(Tally&& other)
       seen_(other.seen_),
       twice_(other.twice_),
       withIds_(other.withIds_),
-      ids_(std::move(other.ids_))
+      ids_(std::move(other.ids_)),
+      appendedIds_(std::move(other.appendedIds_))
 {
     other.ids_ = std::make_unique<MeetingIds>();
 }
@@ -340,16 +343,31 @@ bool MeetingIds::meetsAny(const MeetingIds& other)
     if (size_ == 0 || other.size_ == 0)
         return false;
     ensureTable();
+    // Many ids are looked up on two threads, each half of them, as the
+    // halves of a large record have been read: the table is only read.
+    std::atomic<bool> met = false;
+    constexpr std::size_t kOnTwoFrom = std::size_t(1) << 16;
+    if (other.size_ < kOnTwoFrom)
+        return anyKept(other, 0, other.size_, met);
+    const std::size_t half = other.size_ / 2;
+    std::thread second([&] { anyKept(other, half, other.size_, met); });
+    anyKept(other, 0, half, met);
+    second.join();
+    return met;
+}
+
+bool MeetingIds::anyKept(const MeetingIds& other, std::size_t from, std::size_t to, std::atomic<bool>& met) const
+{
     const quint64* const table = slots_.get();
     // The hashes a few ahead, in a ring: each id's is worked out once.
     quint64 ahead[kAhead];
-    for (std::size_t number = 0; number < std::min(other.size_, kAhead); ++number) {
-        ahead[number] = hashOf(other.at(number));
-        __builtin_prefetch(&table[home(ahead[number])]);
+    for (std::size_t number = from; number < std::min(to, from + kAhead); ++number) {
+        ahead[number % kAhead] = hashOf(other.at(number));
+        __builtin_prefetch(&table[home(ahead[number % kAhead])]);
     }
-    for (std::size_t number = 0; number < other.size_; ++number) {
+    for (std::size_t number = from; number < to; ++number) {
         const quint64 hash = ahead[number % kAhead];
-        if (number + kAhead < other.size_) {
+        if (number + kAhead < to) {
             const quint64 later = hashOf(other.at(number + kAhead));
             ahead[number % kAhead] = later;
             __builtin_prefetch(&table[home(later)]);
@@ -358,9 +376,14 @@ bool MeetingIds::meetsAny(const MeetingIds& other)
             const quint64 slot = table[place];
             if (slot == 0)
                 break;
-            if ((slot & ~kNumberMask) == tagOf(hash) && at((slot & kNumberMask) - 1) == other.at(number))
+            if ((slot & ~kNumberMask) == tagOf(hash) && at((slot & kNumberMask) - 1) == other.at(number)) {
+                met = true;
                 return true;
+            }
         }
+        // Now and then, whether the other thread has met one.
+        if ((number & 4095) == 0 && met.load(std::memory_order_relaxed))
+            return true;
     }
     return false;
 }
@@ -372,15 +395,26 @@ void MeetingIds::append(MeetingIds&& other)
     slots_.reset();
     slotCount_ = 0;
     const std::size_t first = size_;
-    for (std::size_t chunk = 0; chunk < other.chunks_.size(); ++chunk) {
-        const std::size_t count = std::min(kChunk, other.size_ - chunk * kChunk);
-        for (std::size_t i = 0; i < count; ++i)
-            keep(other.chunks_[chunk][i]);
-        other.chunks_[chunk].reset();
+    // The ids in runs as long as both chunks allow, each of other's chunks
+    // let go once copied.
+    for (std::size_t from = 0; from < other.size_;) {
+        if ((size_ & (kChunk - 1)) == 0)
+            chunks_.push_back(std::make_unique_for_overwrite<MeetingId[]>(kChunk));
+        const std::size_t run = std::min({kChunk - (size_ & (kChunk - 1)), kChunk - (from & (kChunk - 1)),
+                                          other.size_ - from});
+        std::copy_n(&other.chunks_[from >> kChunkBits][from & (kChunk - 1)], run,
+                    &chunks_.back()[size_ & (kChunk - 1)]);
+        size_ += run;
+        from += run;
+        if ((from & (kChunk - 1)) == 0 || from == other.size_)
+            other.chunks_[(from - 1) >> kChunkBits].reset();
     }
-    for (std::size_t number = 0; number < other.size_; ++number)
-        if (other.repeatedBits_[number >> 6] >> (number & 63) & 1)
-            repeatedBits_[(first + number) >> 6] |= quint64(1) << ((first + number) & 63);
+    repeatedBits_.resize((size_ + 63) / 64, 0);
+    for (std::size_t word = 0; word < other.repeatedBits_.size(); ++word)
+        for (quint64 bits = other.repeatedBits_[word]; bits != 0; bits &= bits - 1) {
+            const std::size_t number = first + word * 64 + std::size_t(std::countr_zero(bits));
+            repeatedBits_[number >> 6] |= quint64(1) << (number & 63);
+        }
     other = MeetingIds();
 }
 
@@ -476,6 +510,7 @@ void Tally::settle() const
 {
     if (waiting_.empty())
         return;
+    foldIds();
     std::unique_ptr<bool[]> first(new bool[waiting_.size()]);
     ids_->firstTimes(waitingKeys_.data(), waitingKeys_.size(), first.get());
     for (std::size_t i = 0; i < waiting_.size(); ++i) {
@@ -508,9 +543,17 @@ void Tally::count(const Counted& meeting) const
     total_.add(one);
 }
 
+void Tally::foldIds() const
+{
+    for (MeetingIds& appended : appendedIds_)
+        ids_->append(std::move(appended));
+    appendedIds_.clear();
+}
+
 MeetingIds Tally::takeRepeatedIds()
 {
     settle();
+    foldIds();
     ids_->keepOnlyRepeated();
     return std::exchange(*ids_, MeetingIds());
 }
@@ -519,6 +562,8 @@ bool Tally::merge(Tally&& later)
 {
     settle();
     later.settle();
+    foldIds();
+    later.foldIds();
     if (ids_->meetsAny(*later.ids_))
         return false;
     seen_ += later.seen_;
@@ -527,7 +572,9 @@ bool Tally::merge(Tally&& later)
     for (const auto& [index, sums] : later.byPeriod_)
         byPeriod_[index].add(sums);
     total_.add(later.total_);
-    ids_->append(std::move(*later.ids_));
+    // Put after these only when needed: after the last file, only for the
+    // ids met more than once.
+    appendedIds_.push_back(std::move(*later.ids_));
     // Counted here now, and not there.
     later.byPeriod_.clear();
     later.last_ = later.byPeriod_.end();

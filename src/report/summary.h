@@ -14,6 +14,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -99,7 +100,8 @@ public:
     // The number of a kept id, in the order the ids were first met; nothing
     // for one not kept.
     std::optional<std::size_t> find(const MeetingId& id);
-    // Whether any id kept in other is kept here too.
+    // Whether any id kept in other is kept here too; many are looked up
+    // on two threads.
     bool meetsAny(const MeetingIds& other);
     // Keeps the ids of other after these, other's repeated ones as
     // repeated; none of them may be kept here (meetsAny). other is left
@@ -125,6 +127,9 @@ private:
     }
     std::size_t next(std::size_t place) const { return place + 1 == slotCount_ ? 0 : place + 1; }
     void keep(const MeetingId& id);
+    // Whether any of other's ids from..to is kept here, the table made; met
+    // is set when one is, and looked at now and then.
+    bool anyKept(const MeetingIds& other, std::size_t from, std::size_t to, std::atomic<bool>& met) const;
     // Makes the table anew, with room for wanted ids, from the ids kept.
     void rebuild(std::size_t wanted);
     void ensureTable()
@@ -176,6 +181,7 @@ public:
     void expectMeetingsWithIds(qint64 more)
     {
         settle();
+        foldIds();
         ids_->reserve(ids_->size() + std::size_t(std::max<qint64>(more, 0)));
     }
 
@@ -245,6 +251,9 @@ private:
     mutable qint64 twice_ = 0;
     qint64 withIds_ = 0;
     std::unique_ptr<MeetingIds> ids_ = std::make_unique<MeetingIds>();
+    // The ids of tallies merged, put after ids_ when they are next needed.
+    mutable std::vector<MeetingIds> appendedIds_;
+    void foldIds() const;
 };
 
 // The period of a meeting that started on date: the date part as the record

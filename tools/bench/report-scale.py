@@ -8,7 +8,9 @@ unless told), after a first reading that brings the file into the page
 cache, and prints the median wall time of each, the peak memory of the
 report (its maximum resident set, as /usr/bin/time reports it; each
 command runs under it, wc -l too), and how they stand against the goals:
-under 64 MiB, within 10x the time of wc -l.
+under 64 MiB, within 10x the time of wc -l. Beside each median, the fastest
+run against the fastest wc -l: on a machine shared with other work, the
+runs least disturbed by it.
 
     tools/bench/report-scale.py [BUILD] [MEETINGS] [RUNS] [VERSION] [twice]
 
@@ -141,10 +143,12 @@ def main():
     print(f"{datetime.date.today().isoformat()}, {machine()}; median of {runs} runs, the page cache warm")
     base = statistics.median(times["wc -l"])
     width = max(len(name) for name in commands)
+    fastest = min(times["wc -l"])
     for name in commands:
         t = statistics.median(times[name])
         peak = max(memory[name]) / 1024
-        print(f"  {name:{width}} {t:7.3f} s  {t / base:5.1f}x wc -l  peak {peak:6.1f} MiB")
+        print(f"  {name:{width}} {t:7.3f} s  {t / base:5.1f}x wc -l  peak {peak:6.1f} MiB  "
+              f"(fastest {min(times[name]):.3f} s, {min(times[name]) / fastest:.1f}x)")
     for build in builds:
         name = "miltoa-report" + ("" if len(builds) == 1 else f" ({build})")
         t = statistics.median(times[name])
