@@ -376,8 +376,12 @@ base::Result<void> countRecords(const QStringList& files, Tally& tally, SkippedL
         if (const base::Result<void> counted = countFile(file, tally, skipped, read.last().bytes); !counted.ok())
             return counted;
     }
-    if (tally.meetingsTwice() == 0)
+    // The ids are let go, to make room for what comes after (the chart, the
+    // second reading's own).
+    if (tally.meetingsTwice() == 0) {
+        tally.releaseIds();
         return {};
+    }
     MeetingIds repeated = tally.takeRepeatedIds();
     return findRepeats(read, repeated, repeats);
 }

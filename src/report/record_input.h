@@ -67,9 +67,9 @@ struct FileRead {
 // from the start. The second half's skipped lines are told once the first
 // half is read.
 //
-// When some meetings were met more than once, the tally's ids are let go and
-// the files are read a second time (findRepeats), for each copy after the
-// first to go to repeats.
+// The tally's ids are let go at the end. When some meetings were met more
+// than once, the files are then read a second time (findRepeats), for each
+// copy after the first to go to repeats.
 base::Result<void> countRecords(const QStringList& files, Tally& tally, SkippedLines& skipped,
                                 RepeatedMeetings& repeats);
 

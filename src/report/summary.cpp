@@ -573,7 +573,9 @@ bool Tally::merge(Tally&& later)
         byPeriod_[index].add(sums);
     total_.add(later.total_);
     // Put after these only when needed: after the last file, only for the
-    // ids met more than once.
+    // ids met more than once. Their tables go till then.
+    ids_->releaseTable();
+    later.ids_->releaseTable();
     appendedIds_.push_back(std::move(*later.ids_));
     // Counted here now, and not there.
     later.byPeriod_.clear();

@@ -108,6 +108,13 @@ public:
     // empty.
     void append(MeetingIds&& other);
 
+    // Lets the table go, keeping the ids; it is made again when next needed.
+    void releaseTable()
+    {
+        slots_.reset();
+        slotCount_ = 0;
+    }
+
     std::size_t size() const { return size_; }
     // The ids met more than once, in the order first met.
     std::vector<MeetingId> repeated() const;
@@ -201,6 +208,13 @@ public:
     // been given: the tally lets its ids go, and counts a meeting given
     // after this again.
     MeetingIds takeRepeatedIds();
+    // Lets the ids go, once every meeting has been given, as takeRepeatedIds.
+    void releaseIds()
+    {
+        settle();
+        *ids_ = MeetingIds();
+        appendedIds_.clear();
+    }
 
     Summary summary() const;
 
