@@ -127,11 +127,11 @@ std::optional<qint64> secondHalf(QFile& file, qint64 size)
 }
 
 // Once the first piece of a file (or of a half) is read, makes room for the
-// ids of the meetings the rest will give, at the rate of that piece and a
-// tenth more: their table is then made once, and no larger than they need.
+// ids the rest will give, at the rate of new ones in that piece and a tenth
+// more: their table is then made once, and no larger than they need.
 class IdsForecast {
 public:
-    IdsForecast(Tally& tally, qint64 bytes) : tally_(tally), bytes_(bytes), before_(tally.meetingsWithIds()) {}
+    IdsForecast(Tally& tally, qint64 bytes) : tally_(tally), bytes_(bytes), before_(tally.idsKept()) {}
 
     void read(qint64 bytes)
     {
@@ -140,9 +140,9 @@ public:
         read_ += bytes;
         if (read_ < kRecordPieceBytes)
             return;
-        const qint64 met = tally_.meetingsWithIds() - before_;
-        if (met > 0 && bytes_ > read_)
-            tally_.expectMeetingsWithIds(qint64(double(met) * double(bytes_ - read_) / double(read_) * 1.1));
+        const qint64 kept = tally_.idsKept() - before_;
+        if (kept > 0 && bytes_ > read_)
+            tally_.expectIds(qint64(double(kept) * double(bytes_ - read_) / double(read_) * 1.1));
         read_ = -1; // once
     }
 

@@ -125,7 +125,6 @@ Tally::Tally(Tally&& other)
       total_(other.total_),
       seen_(other.seen_),
       twice_(other.twice_),
-      withIds_(other.withIds_),
       ids_(std::move(other.ids_)),
       appendedIds_(std::move(other.appendedIds_))
 {
@@ -273,9 +272,12 @@ void MeetingIds::reserve(std::size_t count)
 
 void MeetingIds::firstTimes(const MeetingId* ids, std::size_t count, bool* first)
 {
-    // Made half as large again as it needs to be when it grows.
-    if (!slots_ || (size_ + count) * 4 > slotCount_ * 3)
-        rebuild(std::max(size_ + count, (size_ + size_ / 2)));
+    // Made as large as it needs to be where there is none (let go, or never
+    // made), half as large again when it grows.
+    if (!slots_)
+        rebuild(size_ + count);
+    else if ((size_ + count) * 4 > slotCount_ * 3)
+        rebuild(std::max(size_ + count, size_ + size_ / 2));
     quint64* const table = slots_.get();
     // The hashes of a part of the batch at a time.
     constexpr std::size_t kPart = 256;
@@ -499,7 +501,6 @@ void Tally::add(const record::MeetingRecord& meeting)
         count(counted);
         return;
     }
-    ++withIds_;
     waitingKeys_.push_back(*key);
     waiting_.push_back(counted);
     if (waiting_.size() >= kBatch)
@@ -568,7 +569,6 @@ bool Tally::merge(Tally&& later)
         return false;
     seen_ += later.seen_;
     twice_ += later.twice_;
-    withIds_ += later.withIds_;
     for (const auto& [index, sums] : later.byPeriod_)
         byPeriod_[index].add(sums);
     total_.add(later.total_);
@@ -583,7 +583,6 @@ bool Tally::merge(Tally&& later)
     later.total_ = Sums();
     later.seen_ = 0;
     later.twice_ = 0;
-    later.withIds_ = 0;
     return true;
 }
 

@@ -181,11 +181,19 @@ public:
     // false; its meetings are to be given to this tally, in turn.
     [[nodiscard]] bool merge(Tally&& later);
 
-    // The meetings given to add with an id, met before or not.
-    qint64 meetingsWithIds() const { return withIds_; }
-    // Makes room for the ids of so many meetings more than given so far,
-    // so that their table is made no larger than they need, once.
-    void expectMeetingsWithIds(qint64 more)
+    // The ids kept: of the meetings given, those with an id met for the
+    // first time.
+    qint64 idsKept() const
+    {
+        settle();
+        std::size_t kept = ids_->size();
+        for (const MeetingIds& appended : appendedIds_)
+            kept += appended.size();
+        return qint64(kept);
+    }
+    // Makes room for so many ids more than kept, so that their table is
+    // made no larger than they need, once.
+    void expectIds(qint64 more)
     {
         settle();
         foldIds();
@@ -263,7 +271,6 @@ private:
     mutable Sums total_;
     mutable qint64 seen_ = 0;
     mutable qint64 twice_ = 0;
-    qint64 withIds_ = 0;
     std::unique_ptr<MeetingIds> ids_ = std::make_unique<MeetingIds>();
     // The ids of tallies merged, put after ids_ when they are next needed.
     mutable std::vector<MeetingIds> appendedIds_;
