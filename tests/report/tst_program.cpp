@@ -966,15 +966,15 @@ void TestProgram::largeRecordCountedOnce()
                                     .replace("%2", QByteArray::number(cost))),
              table.out.right(200).constData());
 
-    const Run listed = runReport({u"--file"_s, path, u"--meetings"_s, u"--csv"_s}, home());
+    // The meetings at the middle alone, on a day of their own: a line each
+    // costs the list more than the reading.
+    const Run listed = runReport({u"--file"_s, path, u"--meetings"_s, u"--csv"_s, u"--from=2027-06-15"_s}, home());
     QVERIFY(listed.finished);
     QCOMPARE(listed.exitCode, 0);
     QCOMPARE(::messages(listed), messages);
-    const QList<QByteArray> lines = listed.out.split('\n');
-    QCOMPARE(lines.size() - 2, large.madeUp + counted.size()); // the header, and nothing after the last line end
     QByteArrayList placed;
-    for (const QByteArray& line : lines)
-        if (line.startsWith("2027-06-15,"))
+    for (const QByteArray& line : listed.out.split('\n').mid(1))
+        if (!line.isEmpty())
             placed << line.split(',')[3];
     QByteArrayList expected;
     for (qint64 c : counted)
