@@ -4,7 +4,8 @@
 ; %ProgramData%\miltoa, which only administrators may change.
 ;
 ; makensis -INPUTCHARSET UTF8 -DVERSION=0.1.0 -DSTAGE=<staged install>
-;          -DFILES=<files.nsh> -DICON=<icon> -DOUTFILE=<setup.exe> miltoa.nsi
+;          -DFILES=<files.nsh> -DICON=<icon> -DOUTFILE=<setup.exe>
+;          "-DCOPYRIGHT=<LICENSE's copyright line>" miltoa.nsi
 ;
 ; Silent: setup.exe /S installs, uninstall.exe /S removes.
 
@@ -28,16 +29,27 @@ InstallDir "$PROGRAMFILES64\Miltoa"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "${PRODUCT} ${VERSION}"
 VIProductVersion "${VERSION}.0"
+; What the programs themselves carry (src/main/miltoa.rc.in).
 VIAddVersionKey /LANG=0 "ProductName" "Miltoa"
+VIAddVersionKey /LANG=0 "CompanyName" "Miltoa developers"
 VIAddVersionKey /LANG=0 "FileDescription" "${PRODUCT} のインストーラー"
 VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright 2026 Miltoa developers"
+VIAddVersionKey /LANG=0 "LegalCopyright" "${COPYRIGHT}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
-!define MUI_FINISHPAGE_RUN "$INSTDIR\miltoa.exe"
-!define MUI_FINISHPAGE_RUN_TEXT "${PRODUCT} を起動する"
+; The last page starts nothing. The installer runs elevated, and often as
+; another account than the signed-in user's (an administrator's password
+; typed in over a user's session): a program started from here would run
+; as that account, elevated, and its first start would make that account's
+; files (its own %APPDATA%\miltoa, copies of the office's table and code)
+; with administrators' rights, not the user's. Having Explorer start it
+; (Exec explorer.exe, the usual NSIS way) only reaches the signed-in
+; user's Explorer when the installer runs as that same user; otherwise the
+; new Explorer runs as the installer does, and so would the program. So
+; each user starts Miltoa from the Start menu, as themselves.
+!define MUI_FINISHPAGE_TEXT "${PRODUCT} をインストールしました。$\r$\n$\r$\nスタート メニューの「${PRODUCT}」か「${PRODUCT} ミニ」から、使う人が自分で起動してください。$\r$\n$\r$\n[完了] を押すとセットアップを閉じます。"
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -105,10 +117,13 @@ Section "Uninstall"
   Delete "${MENU_FOLDER}\${PRODUCT} ミニ.lnk"
   RMDir "${MENU_FOLDER}"
 
-  ; The office-wide defaults go with the program; each user's own files in
-  ; their %APPDATA%\miltoa stay theirs.
+  ; The office-wide defaults go with the program: the two the installer put
+  ; there and the office's miltoa.conf, then the folder if nothing else is
+  ; in it. Each user's own files in their %APPDATA%\miltoa stay theirs.
+  ; ($APPDATA is %ProgramData% here: SetShellVarContext all.)
   Delete "$APPDATA\miltoa\dmr.txt"
   Delete "$APPDATA\miltoa\access-code"
+  Delete "$APPDATA\miltoa\miltoa.conf"
   RMDir "$APPDATA\miltoa"
 
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
