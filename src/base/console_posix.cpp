@@ -10,4 +10,10 @@ QStringList consoleArguments(int argc, char* argv[])
     return arguments;
 }
 
+void speakUtf8() {}
+
+void writeBytesToStandardOutput() {}
+
+const char* platformToDrawWithoutWindows() { return "offscreen"; }
+
 } // namespace base

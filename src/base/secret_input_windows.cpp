@@ -33,8 +33,6 @@ BOOL WINAPI onControl(DWORD)
 void restoreTerminalOnSignals()
 {
     ::SetConsoleCtrlHandler(onControl, TRUE);
-    // The messages are UTF-8: a Japanese console shows them as they are.
-    ::SetConsoleOutputCP(CP_UTF8);
 }
 
 bool readSecretLine(const char* prompt, std::string& line)

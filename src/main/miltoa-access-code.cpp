@@ -8,6 +8,7 @@
 #include <string>
 
 #include "costtable/access_code.h"
+#include "base/console.h"
 #include "base/secret.h"
 #include "base/secret_input.h"
 #include "base/locations.h"
@@ -54,6 +55,7 @@ int fail(const QString& message)
 int main(int argc, char* argv[])
 {
     base::protectProcess();
+    base::speakUtf8();
     base::restoreTerminalOnSignals();
     QCoreApplication app(argc, argv);
 

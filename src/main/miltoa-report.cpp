@@ -5,10 +5,6 @@
 
 #include <cstdio>
 #include <memory>
-#ifdef Q_OS_WIN
-#include <fcntl.h>
-#include <io.h>
-#endif
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -31,10 +27,8 @@ int main(int argc, char* argv[])
     // keep their memory for the tables made after them.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
-#ifdef Q_OS_WIN
-    // The bytes as they are: the CSV's CR LF must not become CR CR LF.
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+    base::writeBytesToStandardOutput();
+    base::speakUtf8();
     report::Output out(stdout);
     report::Output err(stderr);
     auto complain = [&err](const QString& text) { err.write(QStringLiteral("miltoa-report: ") + text + u'\n'); };
@@ -57,12 +51,20 @@ int main(int argc, char* argv[])
         return exitWith(0);
     }
 
+    // A chart this build cannot draw is told before anything is read.
+    if (!options.chart.isEmpty()) {
+        if (const base::Result<void> format = report::checkChartFormat(options.chart); !format.ok()) {
+            complain(format.problem().message);
+            return exitWith(1);
+        }
+    }
+
     // Only the chart needs fonts, hence a QGuiApplication; it never shows a
     // window, so it needs no display either.
     std::unique_ptr<QCoreApplication> app;
     if (!options.chart.isEmpty()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (const char* platform = base::platformToDrawWithoutWindows(); platform && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", platform);
         app = report::chartApplication(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);

@@ -83,6 +83,29 @@ std::optional<ChartFormat> chartFormat(const QString& path)
     return std::nullopt;
 }
 
+QString chartExtensions()
+{
+#if MILTOA_CHART_SVG
+    return QStringLiteral(".png か .svg");
+#else
+    return QStringLiteral(".png");
+#endif
+}
+
+base::Result<void> checkChartFormat(const QString& path)
+{
+    const std::optional<ChartFormat> format = chartFormat(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!format)
+        return cannotWrite(QStringLiteral("グラフ「%1」の形式がわかりません（%2 にしてください）").arg(shown, chartExtensions()));
+#if !MILTOA_CHART_SVG
+    if (*format == ChartFormat::Svg)
+        return cannotWrite(
+            QStringLiteral("グラフ「%1」を書けません（この版は SVG を書けません。.png にしてください）").arg(shown));
+#endif
+    return {};
+}
+
 qint64 chartPeriods(const Summary& summary)
 {
     return summary.periods.isEmpty() ? 0 : summary.periods.last().index - summary.periods.first().index + 1;
@@ -369,13 +392,11 @@ void paintChart(QPainter& painter, QSize size, const Summary& summary)
 
 base::Result<void> writeChart(const Summary& summary, const QString& path)
 {
-    const std::optional<ChartFormat> format = chartFormat(path);
+    if (const base::Result<void> format = checkChartFormat(path); !format.ok())
+        return format;
     const QString shown = QDir::toNativeSeparators(path);
-    if (!format) {
-        return cannotWrite(QStringLiteral("グラフ「%1」の形式がわかりません（.png か .svg にしてください）").arg(shown));
-    }
-    // Only a regular file is replaced: a FIFO or a device at the path is
-    // left alone, also behind a link.
+    // Only a regular file is replaced: a link, a FIFO or a device at the
+    // path is left alone.
     if (const base::Result<void> target = base::checkSaveTarget(path, base::Links::Refuse); !target.ok())
         return cannotWrite(QStringLiteral("グラフ「%1」を書けません。%2").arg(shown, target.problem().message));
     const QSize size = chartSize(chartPeriods(summary));
@@ -387,7 +408,7 @@ base::Result<void> writeChart(const Summary& summary, const QString& path)
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        if (*format == ChartFormat::Png) {
+        if (chartFormat(path) == ChartFormat::Png) {
             QImage image(size, QImage::Format_RGB32);
             image.fill(Qt::white);
             QPainter painter(&image);
@@ -409,9 +430,6 @@ base::Result<void> writeChart(const Summary& summary, const QString& path)
                 return cannotWrite(QStringLiteral("グラフ「%1」を書けません").arg(shown));
             paintChart(painter, size, summary);
             painter.end();
-#else
-            return cannotWrite(
-                QStringLiteral("グラフ「%1」を書けません（この版は SVG を書けません。.png にしてください）").arg(shown));
 #endif
         }
     }

@@ -79,7 +79,7 @@ base::Result<Options> parseArguments(const QStringList& arguments)
             (name == QStringLiteral("--from") ? options.from : options.to) = date;
         } else if (name == QStringLiteral("--chart")) {
             if (!chartFormat(*value)) {
-                return usageError(QStringLiteral("--chart のファイル名「%1」は .png か .svg で終わる必要があります").arg(*value));
+                return usageError(QStringLiteral("--chart のファイル名「%1」は %2 で終わる必要があります").arg(*value, chartExtensions()));
             }
             options.chart = *value;
         } else {
@@ -94,12 +94,37 @@ base::Result<Options> parseArguments(const QStringList& arguments)
     return options;
 }
 
+namespace {
+
+// The chart's place in the help: the formats this build draws.
+QString chartSynopsis()
+{
+#if MILTOA_CHART_SVG
+    return QStringLiteral("ファイル.png|ファイル.svg");
+#else
+    return QStringLiteral("ファイル.png");
+#endif
+}
+
+QString chartOption()
+{
+#if MILTOA_CHART_SVG
+    return QStringLiteral("  --chart ファイル    期間ごとの費用の棒グラフを PNG か SVG で書きます\n"
+                          "                      （ファイル名の拡張子 .png / .svg で選びます）\n");
+#else
+    return QStringLiteral("  --chart ファイル    期間ごとの費用の棒グラフを PNG で書きます（ファイル名は\n"
+                          "                      .png で終わります）\n");
+#endif
+}
+
+} // namespace
+
 QString usageText()
 {
     return QStringLiteral(
         "使い方: miltoa-report [--month | --week | --day | --fiscal-year]\n"
         "                      [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--csv]\n"
-        "                      [--chart ファイル.png|ファイル.svg] [--file 記録ファイル|フォルダー]...\n"
+        "                      [--chart %2] [--file 記録ファイル|フォルダー]...\n"
         "\n"
         "会議の記録から、期間ごとの会議の数、費用と時間の合計と平均、目標時間を\n"
         "超えた会議の数を表示します。記録は読むだけで、変更しません。\n"
@@ -114,8 +139,7 @@ QString usageText()
         "                      開ける、BOM 付き UTF-8 と CR LF の改行です）\n"
         "  --meetings          表の代わりに、会議ごとに 1 行（日付、開始、経過時間、費用、\n"
         "                      予定コスト、目標超過、出席者）を出力します\n"
-        "  --chart ファイル    期間ごとの費用の棒グラフを PNG か SVG で書きます\n"
-        "                      （ファイル名の拡張子 .png / .svg で選びます）\n"
+        "%3"
         "  --file ファイル     この記録を読みます。フォルダーなら、その中の .csv の\n"
         "                      ファイルをすべて読みます。何度でも指定でき、すべてを\n"
         "                      合わせて集計します（既定: %1）\n"
@@ -127,7 +151,7 @@ QString usageText()
         "終了ステータス: 0 成功（読めない行を飛ばしたときも）、\n"
         "1 記録を開けない・読めない、合計が大きすぎて計算できない、表やグラフを\n"
         "最後まで書き出せない、2 使い方の誤り\n")
-        .arg(base::placeNames().record);
+        .arg(base::placeNames().record, chartSynopsis(), chartOption());
 }
 
 } // namespace report
