@@ -38,4 +38,12 @@ struct PlaceNames {
 };
 const PlaceNames& placeNames();
 
+// Advice whose means differ by platform, in the words of that platform's
+// users (a Windows user has no man page, no iconv and no X11 platform).
+struct PlatformAdvice {
+    QString moreHelp;       // the last line of a window program's help (%1: the program), or empty
+    QString convertToCp932; // another way to save a text file in code page 932 again, in brackets
+};
+const PlatformAdvice& platformAdvice();
+
 } // namespace base

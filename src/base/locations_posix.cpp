@@ -46,4 +46,13 @@ const PlaceNames& placeNames()
     return names;
 }
 
+const PlatformAdvice& platformAdvice()
+{
+    static const PlatformAdvice advice{
+        QStringLiteral("ほかに Qt のオプション（-platform xcb など）が使えます。詳しくは man %1。\n"),
+        QStringLiteral("（iconv -f UTF-8 -t CP932 でも変換できます）"),
+    };
+    return advice;
+}
+
 } // namespace base

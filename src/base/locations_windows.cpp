@@ -36,4 +36,13 @@ const PlaceNames& placeNames()
     return names;
 }
 
+const PlatformAdvice& platformAdvice()
+{
+    static const PlatformAdvice advice{
+        QString(),
+        QStringLiteral("（メモ帳で開き、［名前を付けて保存］で文字コードを ANSI にして保存し直すこともできます）"),
+    };
+    return advice;
+}
+
 } // namespace base

@@ -2,6 +2,7 @@
 
 #include "costtable/cp932.h"
 #include "base/file_access.h"
+#include "base/locations.h"
 #include "base/text.h"
 
 #include <QDir>
@@ -175,8 +176,8 @@ Result<meter::CostTable> parseItems(std::string_view data, bool truncated, const
 {
     if (savedAsUtf8(data))
         return readError(ErrorKind::WrongEncoding, std::nullopt, path,
-                         QStringLiteral("UTF-8 で保存されています。コードページ 932（シフト JIS）で保存し直してください"
-                                        "（iconv -f UTF-8 -t CP932 でも変換できます）。"));
+                         QStringLiteral("UTF-8 で保存されています。コードページ 932（シフト JIS）で保存し直してください%1。")
+                             .arg(base::platformAdvice().convertToCp932));
 
     std::vector<Item> items = splitItems(data);
     // A bare last item that ran into the cut may be incomplete.

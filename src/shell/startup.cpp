@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "base/locations.h"
 #include "base/secret.h"
 #include "ui/app.h"
 
@@ -36,14 +37,15 @@ std::optional<int> answerInformation(int argc, char** argv, const QString& name,
             return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
         }
         if (argument == "--help" || argument == "-h") {
-            const QString usage = QStringLiteral("使い方: %1 [オプション]\n"
-                                                 "%2\n"
-                                                 "\n"
-                                                 "  --help      この説明を表示します。\n"
-                                                 "  --version   版を表示します。\n"
-                                                 "\n"
-                                                 "ほかに Qt のオプション（-platform xcb など）が使えます。詳しくは man %1。\n")
-                                      .arg(name, what);
+            QString usage = QStringLiteral("使い方: %1 [オプション]\n"
+                                           "%2\n"
+                                           "\n"
+                                           "  --help      この説明を表示します。\n"
+                                           "  --version   版を表示します。\n")
+                                .arg(name, what);
+            const QString more = base::platformAdvice().moreHelp;
+            if (!more.isEmpty())
+                usage += u'\n' + more.arg(name);
             std::fputs(usage.toUtf8().constData(), stdout);
             return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
         }

@@ -228,7 +228,14 @@ void TestRead::errorMessages_data()
     QTest::newRow("bad title bytes") << oneLine(withItem(plain, titleItem(6), "\"\x80\""))
                                      << QStringList{u"Grade 6"_s, u"932"_s};
     QTest::newRow("saved as UTF-8") << oneLine(withItem(plain, titleItem(6), "\"\xe5\xbd\xb9\""))
-                                    << QStringList{u"UTF-8"_s, u"932"_s, u"iconv"_s};
+                                    << QStringList{u"UTF-8"_s, u"932"_s,
+#ifdef Q_OS_WIN
+                                                   // what a Windows user has at hand
+                                                   u"メモ帳"_s, u"ANSI"_s
+#else
+                                                   u"iconv"_s
+#endif
+                                       };
 }
 
 void TestRead::errorMessages()
