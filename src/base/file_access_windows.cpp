@@ -543,16 +543,58 @@ Result<void> removeFile(const QString& path)
                    QStringLiteral("ファイルを削除できません（%1）。").arg(windowsError(error))};
 }
 
-Result<void> makeFolders(const QString& folder, FolderReaders)
+namespace {
+
+// The office folder's owner and ACL, as the installer leaves them: the
+// administrators own it, they and the system may do everything, the users
+// read; nothing inherited from above (%ProgramData% lets every user add
+// files), and all of it handed down to what is made inside. Named by
+// well-known SIDs, whatever the language of Windows. Only an administrator
+// (elevated) may give a folder to the administrators: anyone else is
+// refused here, before making anything.
+constexpr wchar_t kOfficeFolderAcl[] = L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
+
+bool makeFolder(const QString& folder, FolderReaders readers)
 {
-    // The folders inherit the ACL of the user's profile folder, which only
-    // the user, the administrators and the system may use.
+    if (!announced(FileCall::MakeFolder, folder))
+        return false;
+    if (readers == FolderReaders::Owner)
+        return ::CreateDirectoryW(native(folder).c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(kOfficeFolderAcl, SDDL_REVISION_1, &descriptor,
+                                                                nullptr))
+        return false;
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+    const bool made = ::CreateDirectoryW(native(folder).c_str(), &attributes);
+    const DWORD error = ::GetLastError();
+    ::LocalFree(descriptor);
+    ::SetLastError(error);
+    return made || error == ERROR_ALREADY_EXISTS;
+}
+
+} // namespace
+
+Result<void> makeFolders(const QString& folder, FolderReaders readers)
+{
+    // The user's folders inherit the ACL of the user's profile folder,
+    // which only the user, the administrators and the system may use; the
+    // office's are made with the installer's ACL.
     const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    if (QFileInfo(absolute).isDir() || (announced(FileCall::MakeFolder, absolute) && QDir().mkpath(absolute)))
-        return {};
-    return Problem{ErrorKind::CannotWrite, std::nullopt,
-                   QStringLiteral("フォルダー「%1」を作れません（%2）。")
-                       .arg(QDir::toNativeSeparators(absolute), windowsError(::GetLastError()))};
+    QStringList missing;
+    for (QString at = absolute; !QFileInfo(at).isDir();) {
+        missing.prepend(at);
+        const QString above = QFileInfo(at).absolutePath();
+        if (above == at)
+            break;
+        at = above;
+    }
+    for (const QString& at : std::as_const(missing)) {
+        if (!makeFolder(at, readers))
+            return Problem{ErrorKind::CannotWrite, std::nullopt,
+                           QStringLiteral("フォルダー「%1」を作れません（%2）。")
+                               .arg(QDir::toNativeSeparators(at), windowsError(::GetLastError()))};
+    }
+    return {};
 }
 
 Result<void> checkOwnFile(const QString& path, const FileOwner& owner, const QString&)

@@ -8,6 +8,11 @@
 #include <sys/stat.h>
 #endif
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <sddl.h>
+#endif
+
 #include "base/file_access.h"
 #include "base/file_calls.h"
 #include "tests/support/permissions.h"
@@ -373,6 +378,46 @@ private slots:
         const auto read = base::readRegularFile(path, 100);
         QVERIFY(read.ok() && read.value().owner.othersMayWrite);
     }
+
+#ifdef Q_OS_WIN
+    void theOfficeFolderIsMadeForTheAdministratorsAlone()
+    {
+        // %ProgramData% lets every user add files, and a folder made in it
+        // inherits that: the office's is made with an ACL of its own, which
+        // the programs then trust; a user's own folder keeps what it inherits.
+        const QString everyonesFolder = dir_.filePath(QStringLiteral("ProgramData"));
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        QVERIFY(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;FA;;;WD)", SDDL_REVISION_1,
+                                                                       &descriptor, nullptr));
+        SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+        const bool made =
+            ::CreateDirectoryW(QDir::toNativeSeparators(everyonesFolder).toStdWString().c_str(), &attributes);
+        ::LocalFree(descriptor);
+        QVERIFY(made);
+
+        const QString users = everyonesFolder + QStringLiteral("/users");
+        QVERIFY(base::makeFolders(users).ok());
+        const base::Result<void> refused = base::checkOfficeFolder(users);
+        QVERIFY(!refused.ok());
+        QCOMPARE(refused.problem().kind, ErrorKind::Untrusted);
+
+        const QString office = everyonesFolder + QStringLiteral("/事務所/miltoa");
+        QVERIFY(base::makeFolders(office, base::FolderReaders::Everyone).ok());
+        for (const QString& folder : {office, QFileInfo(office).absolutePath()}) {
+            // Given to the administrators; Wine, though, makes every file
+            // the user's own whatever was asked, and that is all it may say.
+            const base::Result<void> trusted = base::checkOfficeFolder(folder);
+            QVERIFY2(trusted.ok() || !trusted.problem().message.contains(QStringLiteral("書き換えられます")),
+                     qPrintable(trusted.problem().message));
+        }
+        // What is made inside takes it on: the users read, never write.
+        const QString code = office + QStringLiteral("/access-code");
+        QVERIFY(put(code, "code\n"));
+        const auto owner = base::ownerOf(code);
+        QVERIFY(owner && !owner->othersMayWrite);
+        QVERIFY(base::readOfficeFile(office, QStringLiteral("access-code"), 100).ok());
+    }
+#endif
 
     void knowsOneFileByTwoNames()
     {
