@@ -118,7 +118,10 @@ const QStringList& columnNamesV2();
 QByteArray recordHeaderV2();
 QByteArray formatRecordV2(const MeetingRecord& record);
 
-// A text field as the second version writes it, and as its reader takes it.
+// A text field as the second version writes it, and as its reader takes it:
+// the one guard against formulas, which the report's CSV uses too. A ' of
+// the text's own at its start gets one more, so that unneutralised gives
+// back every text as it was.
 QByteArray neutralised(const QByteArray& text);
 QByteArray unneutralised(QByteArrayView field);
 

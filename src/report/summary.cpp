@@ -824,10 +824,7 @@ QString planText(const Totals& total)
 
 QByteArray csvText(const QString& text)
 {
-    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    if (!text.isEmpty() && formulaStarts.contains(text.front()))
-        return record::csvField((u'\'' + text).toUtf8());
-    return record::csvField(text.toUtf8());
+    return record::csvField(record::neutralised(text.toUtf8()));
 }
 
 QByteArray csvTable(const Summary& summary)

@@ -330,10 +330,12 @@ QString planText(const Totals& total);
 // csvText.
 QByteArray csvTable(const Summary& summary);
 
-// A text field of the report's CSV: one that begins with =, +, -, @, a tab
-// or a CR gets a ' in front, so that a spreadsheet never takes it for a
-// formula; then quoted as RFC 4180 says where needed. Numbers do not come
-// through here (a minus sign before a cost is the number's own).
+// A text field of the report's CSV: neutralised as the record's text fields
+// are (record::neutralised: one that begins with =, +, -, @, a tab, a CR or
+// ' gets a ' in front), so that a spreadsheet never takes it for a formula;
+// then quoted as RFC 4180 says where needed. The report's own texts (period
+// names, dates, times, durations, はい and いいえ) never begin with ', so the
+// ' the record adds for its reader to take off again never shows here.
 QByteArray csvText(const QString& text);
 
 // The width of a text in a terminal's columns: East Asian wide and

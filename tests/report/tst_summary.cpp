@@ -400,6 +400,7 @@ void TestSummary::csvTexts_data()
     QTest::newRow("CR, then quoted") << u"\r=1"_s << QByteArray("\"'\r=1\"");
     QTest::newRow("a formula with a comma and quotes")
         << u"=HYPERLINK(\"http://x\",\"y\")"_s << QByteArray("\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"");
+    QTest::newRow("a quote, as the record writes it") << u"'=1"_s << QByteArray("''=1");
     QTest::newRow("= later on") << u"a=b"_s << QByteArray("a=b");
     QTest::newRow("full-width equals") << u"＝1"_s << QByteArray("＝1");
 }
