@@ -74,7 +74,27 @@ std::u16string yenText(double yen) { return amountText(yen) + u"円"; }
 
 std::u16string elapsedText(std::int64_t hours, int minutes, int seconds)
 {
-    return atLeastTwoDigits(hours) + u"時間" + atLeastTwoDigits(minutes) + u"分" + atLeastTwoDigits(seconds) + u"秒";
+    char16_t text[elapsedTextRoom];
+    return {text, writeElapsedText(hours, minutes, seconds, text)};
+}
+
+std::size_t writeElapsedText(std::int64_t hours, int minutes, int seconds, char16_t* out)
+{
+    char16_t* at = out;
+    const auto part = [&at](std::int64_t value, char16_t unit) {
+        std::array<char, 24> digits{};
+        const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+        if (value >= 0 && value < 10)
+            *at++ = u'0';
+        for (const char* d = digits.data(); d < end; ++d)
+            *at++ = char16_t(*d);
+        *at++ = unit;
+    };
+    part(hours, u'時');
+    *at++ = u'間';
+    part(minutes, u'分');
+    part(seconds, u'秒');
+    return std::size_t(at - out);
 }
 
 std::u16string targetTimeText(std::int64_t hours, int minutes)

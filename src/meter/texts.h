@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,10 @@ std::u16string yenText(double yen);
 
 // "00時間00分00秒": each part at least two digits, hours unbounded.
 std::u16string elapsedText(std::int64_t hours, int minutes, int seconds);
+// elapsedText into out, which has room for elapsedTextRoom units, with no
+// allocation; its length.
+inline constexpr std::size_t elapsedTextRoom = 48;
+std::size_t writeElapsedText(std::int64_t hours, int minutes, int seconds, char16_t* out);
 
 // "（目標時間 01時間30分）".
 std::u16string targetTimeText(std::int64_t hours, int minutes);

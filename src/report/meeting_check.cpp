@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "meter/meter.h"
+#include "meter/texts.h"
 
 #include <QDate>
 #include <QStringView>
@@ -23,32 +24,14 @@ qint64 longestSeconds()
     return seconds;
 }
 
-// Whether text is what the meter shows for the seconds: "01時間05分30秒",
-// hours, minutes and seconds each at least two digits.
+// Whether text is what the meter shows for the seconds (0 or more):
+// "01時間05分30秒".
 bool isElapsedText(QStringView text, qint64 seconds)
 {
-    char16_t expected[40];
-    qsizetype length = 0;
-    auto digits = [&](qint64 value) {
-        char16_t reversed[24];
-        int count = 0;
-        do {
-            reversed[count++] = char16_t(u'0' + value % 10);
-            value /= 10;
-        } while (value > 0);
-        if (count < 2)
-            reversed[count++] = u'0';
-        while (count > 0)
-            expected[length++] = reversed[--count];
-    };
-    digits(seconds / 3600);
-    expected[length++] = u'時';
-    expected[length++] = u'間';
-    digits(seconds / 60 % 60);
-    expected[length++] = u'分';
-    digits(seconds % 60);
-    expected[length++] = u'秒';
-    return text == QStringView(expected, length);
+    char16_t expected[meter::elapsedTextRoom];
+    const std::size_t length =
+        meter::writeElapsedText(seconds / 3600, int(seconds / 60 % 60), int(seconds % 60), expected);
+    return text == QStringView(expected, qsizetype(length));
 }
 
 QString shown(double value)

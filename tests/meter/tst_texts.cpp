@@ -136,6 +136,7 @@ private slots:
         QTest::newRow("last second of an hour") << qint64(0) << 59 << 59 << "00時間59分59秒";
         QTest::newRow("hours") << qint64(12) << 5 << 30 << "12時間05分30秒";
         QTest::newRow("100 hours") << qint64(100) << 0 << 0 << "100時間00分00秒";
+        QTest::newRow("tens of millions of hours") << qint64(87658127) << 58 << 59 << "87658127時間58分59秒";
     }
     void elapsedText()
     {
@@ -144,6 +145,9 @@ private slots:
         QFETCH(int, seconds);
         QFETCH(QString, text);
         QCOMPARE(q(meter::elapsedText(hours, minutes, seconds)), text);
+        char16_t written[meter::elapsedTextRoom];
+        const std::size_t length = meter::writeElapsedText(hours, minutes, seconds, written);
+        QCOMPARE(QStringView(written, qsizetype(length)), text);
     }
 
     void targetTimeText()
