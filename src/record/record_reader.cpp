@@ -366,58 +366,21 @@ Scan scanRecord(Bytes data, std::size_t pos, bool acrossLines, Fields& fields)
 
 // The UTF-8 bytes as text, into out: in the room out has when it is its
 // own (a record read into again), with no new allocation. False when they
-// are not UTF-8 as RFC 3629 has it (base::isUtf8's rules: no over-long
-// forms, no surrogates, nothing past U+10FFFF).
+// are not UTF-8 (base::eachUtf8CodePoint's rules).
 bool decodeInto(Bytes bytes, QString& out)
 {
     // One or two UTF-16 units for one to four bytes: never more units than bytes.
     out.resize(qsizetype(bytes.size()));
     char16_t* const start = reinterpret_cast<char16_t*>(out.data());
     char16_t* at = start;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* const end = p + bytes.size();
-    bool ok = true;
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            *at++ = c;
-            ++p;
-            continue;
-        }
-        int length;
-        char32_t code;
-        char32_t smallest;
-        if ((c & 0xE0) == 0xC0)
-            length = 2, code = c & 0x1F, smallest = 0x80;
-        else if ((c & 0xF0) == 0xE0)
-            length = 3, code = c & 0x0F, smallest = 0x800;
-        else if ((c & 0xF8) == 0xF0)
-            length = 4, code = c & 0x07, smallest = 0x10000;
-        else {
-            ok = false;
-            break;
-        }
-        if (end - p < length) {
-            ok = false;
-            break;
-        }
-        for (int i = 1; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                ok = false;
-            code = (code << 6) | (p[i] & 0x3F);
-        }
-        if (!ok || code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            ok = false;
-            break;
-        }
+    const bool ok = base::eachUtf8CodePoint(bytes, [&at](char32_t code) {
         if (code < 0x10000) {
             *at++ = char16_t(code);
         } else {
             *at++ = QChar::highSurrogate(code);
             *at++ = QChar::lowSurrogate(code);
         }
-        p += length;
-    }
+    });
     out.resize(at - start);
     return ok;
 }
