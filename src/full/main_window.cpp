@@ -235,7 +235,7 @@ void MainWindow::showLargeDisplay()
     display.costLabel()->setText(costLabel_->text());
     display.timeLabel()->setText(timeLabel_->text());
     if (meter().targetMinutes() > 0)
-        display.targetTimeLabel()->setText(shell::text(meter().targetTimeText()));
+        display.targetTimeLabel()->setText(shell::toQString(meter().targetTimeText()));
 }
 
 QList<QPair<QString, QWidget*>> MainWindow::windows()
@@ -250,38 +250,38 @@ QList<QPair<QString, QWidget*>> MainWindow::windows()
 
 void MainWindow::showCost(std::u16string_view text)
 {
-    costLabel_->setText(shell::text(text));
-    largeDisplay_.get().costLabel()->setText(shell::text(text));
+    costLabel_->setText(shell::toQString(text));
+    largeDisplay_.get().costLabel()->setText(shell::toQString(text));
 }
 
 void MainWindow::showTime(std::u16string_view text)
 {
-    timeLabel_->setText(shell::text(text));
-    largeDisplay_.get().timeLabel()->setText(shell::text(text));
+    timeLabel_->setText(shell::toQString(text));
+    largeDisplay_.get().timeLabel()->setText(shell::toQString(text));
 }
 
 void MainWindow::showStatus(const meter::StatusText& status)
 {
-    statusLine1_->setText(shell::text(status.line1));
-    statusLine2_->setText(shell::text(status.line2));
+    statusLine1_->setText(shell::toQString(status.line1));
+    statusLine2_->setText(shell::toQString(status.line2));
 }
 
 void MainWindow::enableDisplayButton(bool enabled) { displayButton_->setEnabled(enabled); }
 
 void MainWindow::showTarget(std::u16string_view hours, std::u16string_view minutes)
 {
-    targetMinutesLabel_->setText(shell::text(minutes));
-    targetHoursLabel_->setText(shell::text(hours));
+    targetMinutesLabel_->setText(shell::toQString(minutes));
+    targetHoursLabel_->setText(shell::toQString(hours));
 }
 
 void MainWindow::showTargetTime(std::u16string_view text)
 {
-    largeDisplay_.get().targetTimeLabel()->setText(shell::text(text));
+    largeDisplay_.get().targetTimeLabel()->setText(shell::toQString(text));
 }
 
 void MainWindow::showTargetTimeLabel(bool visible) { largeDisplay_.get().targetTimeLabel()->setVisible(visible); }
 
-void MainWindow::showPlannedCost(std::u16string_view text) { plannedCostLabel_->setText(shell::text(text)); }
+void MainWindow::showPlannedCost(std::u16string_view text) { plannedCostLabel_->setText(shell::toQString(text)); }
 
 void MainWindow::showAlertColour(meter::AlertColour colour)
 {

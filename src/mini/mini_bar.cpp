@@ -99,13 +99,13 @@ QList<QPair<QString, QWidget*>> MiniBar::windows()
 // The bar stays the window the user works in.
 void MiniBar::showPriceWindow() { priceWindow_.show(false); }
 
-void MiniBar::showCost(std::u16string_view t) { priceWindow_.get().amountLabel()->setText(shell::text(t)); }
+void MiniBar::showCost(std::u16string_view t) { priceWindow_.get().amountLabel()->setText(shell::toQString(t)); }
 
-void MiniBar::showTime(std::u16string_view t) { priceWindow_.get().timeLabel()->setText(shell::text(t)); }
+void MiniBar::showTime(std::u16string_view t) { priceWindow_.get().timeLabel()->setText(shell::toQString(t)); }
 
 void MiniBar::showStatus(const meter::StatusText& status)
 {
-    priceWindow_.get().statusLabel()->setText(shell::text(status.line1));
+    priceWindow_.get().statusLabel()->setText(shell::toQString(status.line1));
 }
 
 // Every press of Start brings up the price window.

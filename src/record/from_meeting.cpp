@@ -2,15 +2,10 @@
 
 #include <cmath>
 
+#include "base/text.h"
 #include "meter/texts.h"
 
 namespace record {
-
-namespace {
-
-QString text(std::u16string_view t) { return QString::fromUtf16(t.data(), qsizetype(t.size())); }
-
-} // namespace
 
 std::optional<MeetingRecord> fromMeeting(const meter::Meter& meter, const meter::Edition& edition,
                                          const MeetingTimes& times)
@@ -19,12 +14,12 @@ std::optional<MeetingRecord> fromMeeting(const meter::Meter& meter, const meter:
     if (!meeting.underway || meeting.chargedMinutes < 1)
         return std::nullopt;
     MeetingRecord entry;
-    entry.edition = text(edition.name);
+    entry.edition = base::toQString(edition.name);
     entry.id = times.id;
     entry.started = times.started;
     entry.ended = times.ended;
     entry.elapsedSeconds = meter.elapsedSeconds();
-    entry.elapsedText = text(meter::elapsedText(meter.hours(), meter.minutes(), meter.seconds()));
+    entry.elapsedText = base::toQString(meter::elapsedText(meter.hours(), meter.minutes(), meter.seconds()));
     entry.costYen = std::llround(meter.totalCost());
     if (meter.targetMinutes() > 0) {
         entry.targetMinutes = int(meter.targetMinutes());

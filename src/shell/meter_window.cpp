@@ -118,7 +118,7 @@ void MeterWindow::closeEvent(QCloseEvent* event)
     QCoreApplication::quit();
 }
 
-void MeterWindow::showStartCaption(std::u16string_view caption) { controls_.startButton->setText(text(caption)); }
+void MeterWindow::showStartCaption(std::u16string_view caption) { controls_.startButton->setText(toQString(caption)); }
 
 void MeterWindow::enableStart(bool enabled) { controls_.startButton->setEnabled(enabled); }
 
@@ -128,7 +128,7 @@ void MeterWindow::showCountText(meter::Grade grade, std::u16string_view t)
 {
     QLineEdit* box = controls_.grades[grade].count;
     const QSignalBlocker silent(box);
-    box->setText(text(t));
+    box->setText(toQString(t));
 }
 
 } // namespace shell

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/settings.h"
+#include "base/text.h"
 #include "costtable/files.h"
 #include "meter/meter.h"
 #include "record/in_progress.h"
@@ -150,7 +151,8 @@ private:
     bool ended_ = false;
 };
 
-// A text of the meter as a QString.
-inline QString text(std::u16string_view t) { return QString::fromUtf16(t.data(), qsizetype(t.size())); }
+// A text of the meter as a QString, for the editions' windows, which see
+// the shell but not the base layer.
+using base::toQString;
 
 } // namespace shell
