@@ -85,20 +85,29 @@ base::Result<void> readPieces(QFile& file, std::optional<qint64> end,
     }
 }
 
-// A stream of the record whose meetings go to the tally and whose skipped
+// A stream of the record whose meetings the meter can have written go to
+// meeting (a callable taking the meeting and its line), and whose other
 // lines, among them the meetings the meter cannot have written, to skip.
-// (A meeting met again, by its id, is passed over by the tally.)
-record::RecordStream countingStream(Tally& tally, const std::function<void(const record::LineError&)>& skip)
+template <typename Meeting>
+record::RecordStream meetingStream(Meeting meeting, const std::function<void(const record::LineError&)>& skip)
 {
     return record::RecordStream(
-        [&tally, skip](const record::MeetingRecord& meeting, qsizetype line) {
-            const QString impossible = meterCannotWrite(meeting);
+        [meeting = std::move(meeting), skip](const record::MeetingRecord& found, qsizetype line) {
+            const QString impossible = meterCannotWrite(found);
             if (impossible.isEmpty())
-                tally.add(meeting);
+                meeting(found, line);
             else
                 skip({line, impossible});
         },
         skip);
+}
+
+// A stream of the record whose meetings go to the tally, and whose other
+// lines to skip. (A meeting met again, by its id, is passed over by the
+// tally.)
+record::RecordStream countingStream(Tally& tally, const std::function<void(const record::LineError&)>& skip)
+{
+    return meetingStream([&tally](const record::MeetingRecord& meeting, qsizetype) { tally.add(meeting); }, skip);
 }
 
 // Where the second half of a large file begins: the start of a line past the
@@ -245,22 +254,6 @@ base::Result<void> countFile(const QString& path, Tally& tally, SkippedLines& sk
         return read;
     stream.finish();
     return {};
-}
-
-// A stream of the record whose meetings the meter can have written go to
-// meeting, and whose other lines to skip.
-record::RecordStream meetingStream(const std::function<void(const record::MeetingRecord&, qsizetype line)>& meeting,
-                                   const std::function<void(const record::LineError&)>& skip)
-{
-    return record::RecordStream(
-        [meeting, skip](const record::MeetingRecord& found, qsizetype line) {
-            const QString impossible = meterCannotWrite(found);
-            if (impossible.isEmpty())
-                meeting(found, line);
-            else
-                skip({line, impossible});
-        },
-        skip);
 }
 
 // What a meeting holds but its id, in 64 bits: two copies whose fields are
