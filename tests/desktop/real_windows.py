@@ -37,6 +37,10 @@ import tempfile
 import time
 import traceback
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import check as support  # noqa: E402  (tests/support/check.py)
+from check import Failure, check, say  # noqa: E402
+
 # --- layout: twips as the programs use them -------------------------------
 
 TWIPS_PER_PIXEL = 15
@@ -122,35 +126,10 @@ PAUSED = "\u3000休憩中/終了。"
 TIME_TEXT = re.compile(r"^(\d{2,})時間(\d{2})分(\d{2})秒$")
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def say(message):
-    print("  ok  " + message, flush=True)
-
-
 def wait_for(probe, what, timeout=15.0):
-    """Polls probe() until it returns something true; returns that value.
-    Errors while the windows come and go count as "not yet"."""
-    deadline = time.monotonic() + timeout
-    last = None
-    while True:
-        try:
-            value = probe()
-            if value:
-                return value
-            last = value
-        except Exception as error:  # not there yet, or AT-SPI and X errors while windows change
-            last = error
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out after {timeout:.0f} s waiting for {what} (last seen: {last!r})")
-        time.sleep(0.1)
+    """check.wait_for, where errors while the windows come and go (not there
+    yet, AT-SPI and X errors while windows change) count as "not yet"."""
+    return support.wait_for(probe, what, timeout, every=0.1, errors_mean_not_yet=True)
 
 
 def die_with_parent():

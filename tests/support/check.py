@@ -28,16 +28,27 @@ def say(message):
     print("  ok  " + message, flush=True)
 
 
-def wait_for(probe, what, timeout=20.0):
-    """Polls probe() until it returns something true; returns that value."""
+def wait_for(probe, what, timeout=20.0, every=0.2, errors_mean_not_yet=False):
+    """Polls probe() every so many seconds until it returns something true;
+    returns that value. With errors_mean_not_yet, an exception from probe()
+    counts as "not yet" (windows coming and going), and the failure names
+    the last value or error seen."""
     deadline = time.monotonic() + timeout
+    last = None
     while True:
-        value = probe()
-        if value:
-            return value
+        try:
+            value = probe()
+            if value:
+                return value
+            last = value
+        except Exception as error:
+            if not errors_mean_not_yet:
+                raise
+            last = error
         if time.monotonic() > deadline:
-            raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(0.2)
+            seen = f" (last seen: {last!r})" if errors_mean_not_yet else ""
+            raise Failure(f"timed out after {timeout:.0f} s waiting for {what}{seen}")
+        time.sleep(every)
 
 
 def isolated_environment(home, **extra):
