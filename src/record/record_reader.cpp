@@ -1200,17 +1200,17 @@ public:
             const std::size_t line = end == bytes.size() ? end : end + lineEndLength(bytes, end);
             held_.append(bytes.substr(0, line));
             bytes.remove_prefix(line);
-            held_.erase(0, run(held_, false));
+            held_.erase(0, readRecords(held_, false));
         }
         if (held_.empty()) {
-            const std::size_t taken = run(bytes, false);
-            held_.assign(bytes.substr(taken));
+            const std::size_t done = readRecords(bytes, false);
+            held_.assign(bytes.substr(done));
         }
     }
 
     void finish()
     {
-        run(held_, true);
+        readRecords(held_, true);
         held_.clear();
         held_.shrink_to_fit();
     }
@@ -1225,14 +1225,16 @@ public:
     }
 
 private:
-    struct Taken {
-        bool waits = false;   // the record needs bytes still to come
+    // Where a record read from the bytes held ends.
+    struct RecordEnd {
+        bool waits = false;   // not yet known: the record needs bytes still to come
         std::size_t next = 0; // where the next one begins
-        qsizetype lines = 0;  // the physical lines it took
+        qsizetype lines = 0;  // the physical lines it spans
     };
 
-    // Reads what data holds from its start; returns how much is done with.
-    std::size_t run(Bytes data, bool atEnd)
+    // Reads the records data holds from its start; returns how much of it is
+    // done with.
+    std::size_t readRecords(Bytes data, bool atEnd)
     {
         const std::size_t n = data.size();
         std::size_t pos = 0;
@@ -1263,27 +1265,28 @@ private:
                 ++line_;
                 continue;
             }
-            const Taken taken = take(data, pos, atEnd);
-            if (taken.waits)
+            const RecordEnd record = readRecordAt(data, pos, atEnd);
+            if (record.waits)
                 return pos;
-            pos = taken.next;
-            line_ += taken.lines;
+            pos = record.next;
+            line_ += record.lines;
         }
         return pos;
     }
 
-    // The record that begins at pos.
-    Taken take(Bytes data, std::size_t pos, bool atEnd)
+    // Reads the record that begins at pos: to meetingFound_, or to
+    // lineSkipped_ with the reason, unless it waits for bytes to come.
+    RecordEnd readRecordAt(Bytes data, std::size_t pos, bool atEnd)
     {
         const std::size_t n = data.size();
         // A scan that stopped at the end of what is held, where the bytes to
         // come could go on with its line, or turn a CR into CR LF.
-        auto cut = [&](const Scan& scan) {
+        auto mayGoOn = [&](const Scan& scan) {
             return !atEnd && (!scan.lineEnded || (scan.next == n && data[n - 1] == '\r'));
         };
 
         Scan scan = scanRecord(data, pos, false, fields_);
-        if (cut(scan)) {
+        if (mayGoOn(scan)) {
             if (n - pos <= maxRecord_)
                 return {true};
             // Too long to hold: reported now, and skipped to its end as it comes.
@@ -1300,7 +1303,7 @@ private:
             // A quoted field may run over line ends; the record it makes up
             // is taken only when it reads as a whole (as parseRecords does).
             const Scan across = scanRecord(data, pos, true, fields_);
-            if (cut(across)) {
+            if (mayGoOn(across)) {
                 if (n - pos <= maxRecord_)
                     return {true};
             } else if (across.next - pos <= maxRecord_ && across.shape == Shape::Whole
