@@ -451,7 +451,10 @@ namespace {
 
 QtMessageHandler outerHandler = nullptr;
 
-void startingPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message)
+// The log handler while the platform starts: drops Qt's warning that
+// XDG_RUNTIME_DIR is not set (under cron or ssh; the chart needs no runtime
+// folder) and passes every other message on.
+void dropRuntimeDirWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
         return;
@@ -465,7 +468,7 @@ void startingPlatform(QtMsgType type, const QMessageLogContext& context, const Q
 
 std::unique_ptr<QGuiApplication> chartApplication(int& argc, char** argv)
 {
-    outerHandler = qInstallMessageHandler(startingPlatform);
+    outerHandler = qInstallMessageHandler(dropRuntimeDirWarning);
     auto app = std::make_unique<QGuiApplication>(argc, argv);
     qInstallMessageHandler(outerHandler);
     return app;
