@@ -177,9 +177,9 @@ Layout layout(const Summary& summary, QSize size)
 qreal widestTotal(const Summary& summary, const Layout& l)
 {
     const QFontMetricsF totalMetrics(totalFont());
-    qreal widest = l.places > qint64(summary.periods.size()) ? totalMetrics.horizontalAdvance(yenText(0)) : 0;
+    qreal widest = l.places > qint64(summary.periods.size()) ? totalMetrics.horizontalAdvance(groupedYen(0)) : 0;
     for (const Totals& totals : summary.periods)
-        widest = std::max(widest, totalMetrics.horizontalAdvance(yenText(totals.costYen)));
+        widest = std::max(widest, totalMetrics.horizontalAdvance(groupedYen(totals.costYen)));
     return widest;
 }
 
@@ -258,7 +258,7 @@ void paintChart(QPainter& painter, QSize size, const Summary& summary)
     if (const QString range = rangeText(summary); !range.isEmpty())
         facts << range;
     facts << QStringLiteral("会議 %1 件").arg(groupedNumber(summary.total.meetings))
-          << QStringLiteral("費用の合計 %1").arg(yenText(summary.total.costYen))
+          << QStringLiteral("費用の合計 %1").arg(groupedYen(summary.total.costYen))
           << QStringLiteral("目標超過 %1 件").arg(groupedNumber(summary.total.pastTarget));
     drawText(painter, QRectF(0, 62, width, 26), Qt::AlignCenter, facts.join(QStringLiteral("　　")), chartFont(16),
              kMuted);
@@ -337,7 +337,7 @@ void paintChart(QPainter& painter, QSize size, const Summary& summary)
                 const qint64 cost = held ? summary.periods[next].costYen : 0;
                 if (held)
                     ++next;
-                const QString text = yenText(cost); // exact, past what a double holds
+                const QString text = groupedYen(cost); // exact, past what a double holds
                 const QColor colour = held ? kText : kMuted;
                 const qreal centre = centreOf(place);
                 const qreal end = cost >= 0 ? yOf(double(cost)) - pastRoom : yOf(double(cost));

@@ -641,12 +641,12 @@ Summary summarize(const QList<record::MeetingRecord>& meetings, Grouping groupin
 
 QString groupedNumber(qint64 value) { return QString::fromStdU16String(meter::groupedNumberText(value)); }
 
-QString yenText(qint64 yen)
+QString groupedYen(qint64 yen)
 {
     return groupedNumber(yen) + QStringLiteral("円");
 }
 
-QString durationText(qint64 seconds, qint64 divisor)
+QString hoursMinutesText(qint64 seconds, qint64 divisor)
 {
     // Rounded once, from the exact quotient.
     qint64 minutes = 0;
@@ -711,10 +711,10 @@ QString textTable(const Summary& summary)
     auto cells = [](const Totals& totals) {
         return QStringList{totals.period,
                            groupedNumber(totals.meetings),
-                           yenText(totals.costYen),
-                           yenText(totals.averageCostYen()),
-                           durationText(totals.seconds),
-                           durationText(totals.seconds, qMax<qint64>(totals.meetings, 1)),
+                           groupedYen(totals.costYen),
+                           groupedYen(totals.averageCostYen()),
+                           hoursMinutesText(totals.seconds),
+                           hoursMinutesText(totals.seconds, qMax<qint64>(totals.meetings, 1)),
                            groupedNumber(totals.pastTarget)};
     };
 
@@ -763,8 +763,8 @@ MeetingCells meetingCells(const record::MeetingRecord& m, bool plain)
         attendees += entry.largestCount;
     return {m.started.toString(QStringLiteral("yyyy-MM-dd")), m.started.toString(QStringLiteral("HH:mm")),
             QString::fromLatin1(record::durationText(m.elapsedSeconds)),
-            plain ? QString::number(m.costYen) : yenText(m.costYen),
-            m.plannedCostYen ? (plain ? QString::number(*m.plannedCostYen) : yenText(*m.plannedCostYen))
+            plain ? QString::number(m.costYen) : groupedYen(m.costYen),
+            m.plannedCostYen ? (plain ? QString::number(*m.plannedCostYen) : groupedYen(*m.plannedCostYen))
                              : (plain ? QString() : QStringLiteral("-")),
             !m.targetMinutes ? (plain ? QString() : QStringLiteral("-"))
                              : m.pastTarget ? QStringLiteral("はい") : QStringLiteral("いいえ"),
@@ -817,9 +817,9 @@ QString planText(const Totals& total)
     const qint64 over = total.actualOfPlannedYen - total.plannedCostYen;
     return QStringLiteral("\n目標を決めた会議 %1 件: 予定コストの合計 %2、実際の費用の合計 %3（予定より %4%5）\n"
                           "目標を超えて続いた時間の合計: %6\n")
-        .arg(groupedNumber(total.planned), yenText(total.plannedCostYen), yenText(total.actualOfPlannedYen),
-             over < 0 ? QStringLiteral("-") : QStringLiteral("+"), yenText(over < 0 ? -over : over),
-             durationText(total.secondsPastTarget));
+        .arg(groupedNumber(total.planned), groupedYen(total.plannedCostYen), groupedYen(total.actualOfPlannedYen),
+             over < 0 ? QStringLiteral("-") : QStringLiteral("+"), groupedYen(over < 0 ? -over : over),
+             hoursMinutesText(total.secondsPastTarget));
 }
 
 QByteArray csvText(const QString& text)

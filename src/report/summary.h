@@ -291,11 +291,13 @@ Summary summarize(const QList<record::MeetingRecord>& meetings, Grouping groupin
 
 // "1,234,567": a whole number with thousands separators.
 QString groupedNumber(qint64 value);
-// "1,234円".
-QString yenText(qint64 yen);
+// "1,234円": whole yen with thousands separators, exact to 64 bits (where
+// meter::yenText rounds a double).
+QString groupedYen(qint64 yen);
 // seconds / divisor as hours and minutes, to the nearest minute (halves up):
-// "12時間05分", "0時間45分", "1,024時間00分".
-QString durationText(qint64 seconds, qint64 divisor = 1);
+// "12時間05分", "0時間45分", "1,024時間00分" (the meter's elapsedText shows
+// seconds too, the record's durationText is 12:05:30).
+QString hoursMinutesText(qint64 seconds, qint64 divisor = 1);
 
 // "会議の費用（月ごと）" and its kin.
 QString reportTitle(Grouping grouping);

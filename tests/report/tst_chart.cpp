@@ -473,7 +473,7 @@ void TestChart::marksAsTheLegendSays()
         qsizetype next = 0;
         for (qint64 place = 0; place < report::chartPeriods(summary); ++place) {
             const bool held = summary.periods[next].index - summary.periods.first().index == place;
-            expected += report::yenText(held ? summary.periods[next++].costYen : 0);
+            expected += report::groupedYen(held ? summary.periods[next++].costYen : 0);
         }
         QCOMPARE(drawn.totals, expected);
         QVERIFY(legend.contains(u"金額"_s));

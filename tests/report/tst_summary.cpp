@@ -277,7 +277,7 @@ void TestSummary::numberTexts()
     QFETCH(qint64, value);
     QFETCH(QString, grouped);
     QCOMPARE(report::groupedNumber(value), grouped);
-    QCOMPARE(report::yenText(value), grouped + u"円"_s);
+    QCOMPARE(report::groupedYen(value), grouped + u"円"_s);
 }
 
 void TestSummary::durations_data()
@@ -303,7 +303,7 @@ void TestSummary::durations()
     QFETCH(qint64, seconds);
     QFETCH(qint64, divisor);
     QFETCH(QString, text);
-    QCOMPARE(report::durationText(seconds, divisor), text);
+    QCOMPARE(report::hoursMinutesText(seconds, divisor), text);
 }
 
 void TestSummary::widths_data()
