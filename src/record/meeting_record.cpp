@@ -58,13 +58,13 @@ QByteArray csvField(const QByteArray& field)
     return field;
 }
 
-const QStringList& columnNames()
+const QStringList& columnNamesV1()
 {
     static const QStringList names = makeColumnNames();
     return names;
 }
 
-QByteArray recordHeader() { return headerOf(columnNames()); }
+QByteArray recordHeaderV1() { return headerOf(columnNamesV1()); }
 
 QByteArray decimalText(double value)
 {
@@ -220,7 +220,7 @@ QByteArray formatRecordV2(const MeetingRecord& record)
     return line;
 }
 
-QByteArray formatRecord(const MeetingRecord& record)
+QByteArray formatRecordV1(const MeetingRecord& record)
 {
     QByteArray line;
     line.reserve(256);

@@ -34,7 +34,9 @@
 namespace record {
 
 inline constexpr int kGrades = meter::gradeCount;
-inline constexpr int kColumns = 8 + 3 * kGrades; // 35
+// The first version of the file, above, is read still; the programs write
+// the second (below). The names of each version end in V1 or V2.
+inline constexpr int kColumnsV1 = 8 + 3 * kGrades; // 35
 
 // One grade's part of a meeting.
 struct GradeEntry {
@@ -74,16 +76,16 @@ struct MeetingRecord {
 };
 
 // The 35 column names, in file order.
-const QStringList& columnNames();
+const QStringList& columnNamesV1();
 
 // What a new record file starts with: the byte order mark, the header line
 // and CR LF.
-QByteArray recordHeader();
+QByteArray recordHeaderV1();
 
 // One record as a line of the file, ending in CR LF. started and ended must
 // be valid dates; an invalid one is written as an empty field, which the
 // reader refuses.
-QByteArray formatRecord(const MeetingRecord& record);
+QByteArray formatRecordV1(const MeetingRecord& record);
 
 // A CSV field as RFC 4180 writes it: in double quotes, its double quotes
 // doubled, when it holds a comma, a double quote, CR or LF; else as it is.

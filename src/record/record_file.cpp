@@ -26,7 +26,7 @@ Problem cannotRecord(const QString& path, const Problem& why)
 // line is one already (it begins with a meeting id) or that header.
 QByteArray headerBefore(QByteArrayView head, QByteArrayView tail)
 {
-    const QByteArray oldHeader = recordHeader().left(recordHeader().indexOf(','));
+    const QByteArray oldHeader = recordHeaderV1().left(recordHeaderV1().indexOf(','));
     if (!head.startsWith(oldHeader))
         return {};
     while (tail.endsWith('\n') || tail.endsWith('\r'))

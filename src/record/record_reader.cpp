@@ -94,7 +94,7 @@ struct Field {
 using Fields = std::array<Field, kColumnsV2>;
 
 // A record has the fields of one version or the other.
-bool isRecordWidth(int count) { return count == kColumns || count == kColumnsV2; }
+bool isRecordWidth(int count) { return count == kColumnsV1 || count == kColumnsV2; }
 
 enum class Shape { Whole, UnclosedQuote, TextAfterQuote, QuoteInBareField };
 
@@ -625,7 +625,7 @@ QString countReason(int count)
     return QStringLiteral("項目が %1 個あります（%2 個、第1版の記録では %3 個のはずです）")
         .arg(count)
         .arg(kColumnsV2)
-        .arg(kColumns);
+        .arg(kColumnsV1);
 }
 
 // ---------------------------------------------------------------- records
@@ -663,8 +663,8 @@ public:
     // negativeCosts: a cost below zero is read, not refused.
     explicit Reader(bool negativeCosts = false) : negativeCosts_(negativeCosts)
     {
-        const QStringList& names = columnNames();
-        for (int i = 0; i < kColumns; ++i)
+        const QStringList& names = columnNamesV1();
+        for (int i = 0; i < kColumnsV1; ++i)
             headerFields_[std::size_t(i)] = names[i].toUtf8().toStdString();
         const QStringList& namesV2 = columnNamesV2();
         for (int i = 0; i < kColumnsV2; ++i)
@@ -783,10 +783,10 @@ private:
         return scratch;
     }
 
-    QString name(int column) const { return columnNames()[column]; }
+    QString name(int column) const { return columnNamesV1()[column]; }
 
     bool negativeCosts_;
-    std::array<std::string, kColumns> headerFields_;
+    std::array<std::string, kColumnsV1> headerFields_;
     std::array<std::string, kColumnsV2> headerFieldsV2_;
     std::array<std::string, kColumnsV2> scratch_;
     const char* readableFrom_ = nullptr;

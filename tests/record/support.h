@@ -71,7 +71,7 @@ inline record::MeetingRecord plainMeeting()
 // "full 2026-01-05T10:00:00+09:00 12345円 ..." for failure messages.
 inline QString describe(const record::MeetingRecord& m)
 {
-    return QString::fromUtf8(record::formatRecord(m)).trimmed();
+    return QString::fromUtf8(record::formatRecordV1(m)).trimmed();
 }
 
 } // namespace support

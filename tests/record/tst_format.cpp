@@ -74,13 +74,13 @@ private slots:
 
 void TestFormat::header()
 {
-    QCOMPARE(record::recordHeader(), kHeader);
+    QCOMPARE(record::recordHeaderV1(), kHeader);
 }
 
 void TestFormat::columnNamesMatchTheHeader()
 {
-    const QStringList names = record::columnNames();
-    QCOMPARE(names.size(), record::kColumns);
+    const QStringList names = record::columnNamesV1();
+    QCOMPARE(names.size(), record::kColumnsV1);
     QCOMPARE(names.join(u',').toUtf8(), kHeader.mid(3).chopped(2));
 }
 
@@ -124,7 +124,7 @@ void TestFormat::line()
 {
     QFETCH(MeetingRecord, meeting);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(record::formatRecord(meeting), bytes);
+    QCOMPARE(record::formatRecordV1(meeting), bytes);
 }
 
 void TestFormat::quoting_data()
@@ -154,7 +154,7 @@ void TestFormat::quoting()
     m.grade(meter::Grade(5)).title = title;
     const QByteArray before = "T6,0,0,";
     const QByteArray after = ",0,0,T4,";
-    const QByteArray line = record::formatRecord(m);
+    const QByteArray line = record::formatRecordV1(m);
     const qsizetype start = line.indexOf(before) + before.size();
     QVERIFY(start >= before.size());
     QCOMPARE(line.mid(start, line.indexOf(after, start) - start), field);
@@ -223,7 +223,7 @@ void TestFormat::gradeOrder()
     m.grade(meter::Grade(9)).title = u"nine"_s;
     m.grade(meter::Grade(1)).title = u"one"_s;
     // The file holds grade 9 first: its title is the ninth column.
-    const QList<QByteArray> fields = record::formatRecord(m).split(',');
+    const QList<QByteArray> fields = record::formatRecordV1(m).split(',');
     QCOMPARE(fields.value(8), QByteArray("nine"));
     QCOMPARE(fields.value(8 + 3 * 8), QByteArray("one"));
 }
@@ -285,8 +285,8 @@ void TestFormat::roundTrip_data()
 void TestFormat::roundTrip()
 {
     QFETCH(MeetingRecord, meeting);
-    const QByteArray line = record::formatRecord(meeting);
-    const record::ParseResult result = record::parseRecords(record::recordHeader() + line);
+    const QByteArray line = record::formatRecordV1(meeting);
+    const record::ParseResult result = record::parseRecords(record::recordHeaderV1() + line);
     QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).reason));
     QCOMPARE(result.records.size(), 1);
     const MeetingRecord& back = result.records[0];
@@ -296,18 +296,18 @@ void TestFormat::roundTrip()
     // The same instants written the same way: the offsets came back too.
     QCOMPARE(back.started.offsetFromUtc(), meeting.started.offsetFromUtc());
     QCOMPARE(back.ended.offsetFromUtc(), meeting.ended.offsetFromUtc());
-    QCOMPARE(record::formatRecord(back), line);
+    QCOMPARE(record::formatRecordV1(back), line);
 }
 
 void TestFormat::roundTripInOneFile()
 {
     // All of them, one after another in one file, come back in order.
     QList<MeetingRecord> meetings;
-    QByteArray file = record::recordHeader();
+    QByteArray file = record::recordHeaderV1();
     for (const auto& [name, meeting] : roundTripCases()) {
         meetings << meeting;
         meetings.last().version = 1;
-        file += record::formatRecord(meeting);
+        file += record::formatRecordV1(meeting);
     }
     const record::ParseResult result = record::parseRecords(file);
     QCOMPARE(result.errors.size(), 0);
@@ -430,8 +430,8 @@ void TestFormat::bothVersionsInOneFile()
     // A record the first version began and the second went on with.
     const MeetingRecord first = support::sampleMeeting();
     const MeetingRecord second = support::sampleMeetingV2();
-    const QByteArray file = record::recordHeader() + record::formatRecord(first) + record::recordHeaderV2().mid(3)
-                          + record::formatRecordV2(second) + record::formatRecord(first);
+    const QByteArray file = record::recordHeaderV1() + record::formatRecordV1(first) + record::recordHeaderV2().mid(3)
+                          + record::formatRecordV2(second) + record::formatRecordV1(first);
     const record::ParseResult result = record::parseRecords(file);
     QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).reason));
     QCOMPARE(result.records.size(), 3);

@@ -472,7 +472,7 @@ private slots:
             const QString folder = dir_.filePath(u"first-version-%1"_s.arg(recovery));
             QVERIFY(base::makeFolders(folder).ok());
             const QString path = folder + u"/meetings.csv"_s;
-            const QByteArray old = record::recordHeader() + record::formatRecord(support::sampleMeeting());
+            const QByteArray old = record::recordHeaderV1() + record::formatRecordV1(support::sampleMeeting());
             QVERIFY(put(path, old));
             const record::RecordFile record(path);
             if (recovery) {

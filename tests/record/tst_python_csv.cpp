@@ -68,9 +68,9 @@ void TestPythonCsv::pythonReadsWhatWasWritten()
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(record::recordHeader());
+        file.write(record::recordHeaderV1());
         for (const MeetingRecord& m : written)
-            file.write(record::formatRecord(m));
+            file.write(record::formatRecordV1(m));
     }
 
     QProcess python;
@@ -83,12 +83,12 @@ void TestPythonCsv::pythonReadsWhatWasWritten()
     QStringList header;
     for (const QJsonValue& name : rows[0].toArray())
         header << name.toString();
-    QCOMPARE(header, record::columnNames()); // the byte order mark is not part of the first name
+    QCOMPARE(header, record::columnNamesV1()); // the byte order mark is not part of the first name
 
     for (qsizetype r = 0; r < written.size(); ++r) {
         const MeetingRecord& m = written[r];
         const QJsonArray row = rows[r + 1].toArray();
-        QCOMPARE(row.size(), record::kColumns);
+        QCOMPARE(row.size(), record::kColumnsV1);
         auto cell = [&](int column) { return row[column].toString(); };
         QCOMPARE(cell(0), m.edition);
         // The dates as ISO 8601 with the offset, the same instants.

@@ -42,7 +42,7 @@ QByteArray joined(const QList<QByteArray>& fields)
     return fields.join(',') + "\r\n";
 }
 
-const QByteArray kHeader = record::recordHeader();
+const QByteArray kHeader = record::recordHeaderV1();
 const QByteArray kBom = "\xEF\xBB\xBF";
 
 // The header without its byte order mark, as it would stand mid-file.

@@ -127,9 +127,9 @@ inline LargeRecord largeRecordV2(qint64 atLeast, const QByteArray& atTheMiddle)
 // The record file holding them, as the programs write it.
 inline QByteArray file()
 {
-    QByteArray bytes = record::recordHeader();
+    QByteArray bytes = record::recordHeaderV1();
     for (const record::MeetingRecord& m : meetings())
-        bytes += record::formatRecord(m);
+        bytes += record::formatRecordV1(m);
     return bytes;
 }
 

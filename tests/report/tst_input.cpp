@@ -41,7 +41,7 @@ const QByteArray& meetingLine(int i)
                                                  30, n % 5 == 0);
         if (n % 7 == 0)
             m.grade(meter::Grade(5)).title = u"課長,代理"_s;
-        lines << record::formatRecord(m);
+        lines << record::formatRecordV1(m);
     }
     return lines[i];
 }
@@ -221,7 +221,7 @@ void TestInput::twoHalvesAsOneReading_data()
 
     // Some 18 MiB of meetings: past kTwoHalvesFrom.
     const int count = int(report::kTwoHalvesFrom / 140);
-    QByteArray plain = record::recordHeader();
+    QByteArray plain = record::recordHeaderV1();
     for (int i = 0; i < count; ++i)
         plain += meetingLine(i);
     QTest::newRow("meetings alone") << QByteArrayList{plain} << QStringList();
@@ -229,7 +229,7 @@ void TestInput::twoHalvesAsOneReading_data()
     // Lines skipped on both sides of the middle, more than a hundred on the
     // second: its first hundred come out after the first half's, numbered
     // as in the file, the rest only counted.
-    QByteArray skipped = record::recordHeader();
+    QByteArray skipped = record::recordHeaderV1();
     for (int i = 0; i < count; ++i) {
         skipped += meetingLine(i);
         if (i % 1000 == 17)
@@ -242,7 +242,7 @@ void TestInput::twoHalvesAsOneReading_data()
     // Records over three lines, whose middle line holds no quote, where the
     // second half would begin: the first half's stream reads on itself.
     auto acrossTheMiddle = [&](const QByteArray& special) {
-        QByteArray before = record::recordHeader();
+        QByteArray before = record::recordHeaderV1();
         int i = 0;
         while (before.size() < report::kTwoHalvesFrom / 2 + 4096)
             before += meetingLine(i++);
@@ -256,7 +256,7 @@ void TestInput::twoHalvesAsOneReading_data()
     };
     record::MeetingRecord titled = plainMeeting();
     titled.grade(meter::Grade(9)).title = u"役員\r\n（兼務）\r\n顧問"_s;
-    const auto [threeLines, inPlace] = acrossTheMiddle(record::formatRecord(titled));
+    const auto [threeLines, inPlace] = acrossTheMiddle(record::formatRecordV1(titled));
     QVERIFY(inPlace);
     QTest::newRow("a title over three lines at the middle") << QByteArrayList{threeLines} << QStringList();
     const auto [cut, cutInPlace] = acrossTheMiddle(meetingLine(0).left(150) + "\"役\r\n" + meetingLine(1));

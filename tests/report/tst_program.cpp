@@ -121,7 +121,7 @@ QByteArray knownWith(const QList<QByteArray>& lines)
 // Meeting A of the known ones, as a line, with one field changed.
 QByteArray lineOfA(int column, const QByteArray& value)
 {
-    QList<QByteArray> fields = record::formatRecord(known::meetings().first()).chopped(2).split(',');
+    QList<QByteArray> fields = record::formatRecordV1(known::meetings().first()).chopped(2).split(',');
     fields[column] = value;
     return fields.join(',') + "\r\n";
 }
@@ -268,9 +268,9 @@ void TestProgram::fixtureReadsAsItWasWritten()
     const record::ParseResult result = record::parseRecords(bytes);
     QCOMPARE(result.errors.size(), 0);
     QCOMPARE(result.records.size(), 320);
-    QByteArray written = record::recordHeader();
+    QByteArray written = record::recordHeaderV1();
     for (const record::MeetingRecord& m : result.records)
-        written += record::formatRecord(m);
+        written += record::formatRecordV1(m);
     QCOMPARE(written, bytes);
 }
 
@@ -401,7 +401,7 @@ void TestProgram::records_data()
     QTest::newRow("missing") << QByteArray("<none>") << 1 << QByteArray() << u"がありません"_s;
     QTest::newRow("folder") << QByteArray("<folder>") << 1 << QByteArray() << u"フォルダー"_s;
     QTest::newRow("empty") << QByteArray() << 0 << QByteArray("会議の記録がありません。\n") << QString();
-    QTest::newRow("header only") << record::recordHeader() << 0 << QByteArray("会議の記録がありません。\n")
+    QTest::newRow("header only") << record::recordHeaderV1() << 0 << QByteArray("会議の記録がありません。\n")
                                  << QString();
     QTest::newRow("nothing readable") << QByteArray("x\r\n") << 0 << QByteArray("会議の記録がありません。\n")
                                       << u"1 行目"_s;
@@ -467,7 +467,7 @@ void TestProgram::whereTheRecordIs()
     auto oneMeeting = [](qint64 cost) {
         record::MeetingRecord m = known::meetings().first();
         m.costYen = cost;
-        return record::recordHeader() + record::formatRecord(m);
+        return record::recordHeaderV1() + record::formatRecordV1(m);
     };
     QVERIFY(putFile(home() + u"/data/miltoa/meetings.csv"_s, oneMeeting(1111)));
     QVERIFY(putFile(home() + u"/.local/share/miltoa/meetings.csv"_s, oneMeeting(2222)));
@@ -717,12 +717,12 @@ void TestProgram::severalRecords()
     for (const QString& file : files) {
         const QString name = file.section(u':', 0, 0);
         const QString what = file.section(u':', 1);
-        QByteArray bytes = record::recordHeader();
+        QByteArray bytes = record::recordHeaderV1();
         if (what == u"junk"_s) {
             bytes = "\x01\x02 not a record\r\n";
         } else {
             for (QChar letter : what)
-                bytes += record::formatRecord(meetings[letter.unicode() - u'A']);
+                bytes += record::formatRecordV1(meetings[letter.unicode() - u'A']);
         }
         QVERIFY(putFile(home() + u"/"_s + name, bytes));
     }
@@ -773,7 +773,7 @@ void TestProgram::skippedLinesCounted()
     // the rest are counted, and the count comes at the end.
     QList<QByteArray> broken;
     for (int i = 0; i < 250; ++i)
-        broken << "full,cut\r\n" << record::formatRecord(known::meetings()[i % 6]);
+        broken << "full,cut\r\n" << record::formatRecordV1(known::meetings()[i % 6]);
     const QString path = home() + u"/broken.csv"_s;
     QVERIFY(putFile(path, knownWith(broken)));
     const Run run = runReport({u"--file"_s, path, u"--csv"_s}, home());

@@ -32,7 +32,7 @@ QByteArray line(qint64 cost, int column = -1, const QByteArray& value = {}, cons
 {
     record::MeetingRecord m = known::meetings().first();
     m.costYen = cost;
-    QList<QByteArray> fields = record::formatRecord(m).chopped(2).split(',');
+    QList<QByteArray> fields = record::formatRecordV1(m).chopped(2).split(',');
     if (column >= 0)
         fields[column] = value;
     return fields.join(',') + end;
@@ -93,7 +93,7 @@ Reading whole(const QByteArray& bytes)
     const record::ParseResult parsed = record::parseRecords(bytes);
     Reading r;
     for (const record::MeetingRecord& m : parsed.records)
-        r.records << record::formatRecord(m);
+        r.records << record::formatRecordV1(m);
     for (const record::LineError& e : parsed.errors)
         r.skipped << skippedLine(e);
     return r;
@@ -106,7 +106,7 @@ Reading streamed(QByteArrayView bytes, qsizetype piece, qsizetype maxRecord = re
     Reading r;
     record::RecordStream stream(
         [&r](const record::MeetingRecord& m, qsizetype line) {
-            r.records << record::formatRecord(m);
+            r.records << record::formatRecordV1(m);
             r.recordLines << line;
         },
         [&r](const record::LineError& e) { r.skipped << skippedLine(e); }, maxRecord);
@@ -134,7 +134,7 @@ void sameWords(Reading& reading)
 void withoutNegativeCosts(Reading& stream, Reading& reference)
 {
     for (qsizetype i = stream.records.size() - 1; i >= 0; --i) {
-        if (record::parseRecords(record::recordHeader() + stream.records[i]).records.size() == 1)
+        if (record::parseRecords(record::recordHeaderV1() + stream.records[i]).records.size() == 1)
             continue;
         const QString prefix = u"%1: 費用（円）"_s.arg(stream.recordLines[i]);
         const auto said = std::find_if(reference.skipped.begin(), reference.skipped.end(),
@@ -218,7 +218,7 @@ void TestStream::asParseRecords_data()
 {
     QTest::addColumn<QByteArray>("bytes");
 
-    const QByteArray header = record::recordHeader();
+    const QByteArray header = record::recordHeaderV1();
     const QByteArray bare = header.mid(3);
     const QByteArray cutInQuotes = line(9).left(140) + "\"部";
     QTest::newRow("fixture: 320 meetings, titles quoted and over two lines") << fixture();
@@ -328,7 +328,7 @@ void TestStream::negativeCosts()
     QStringList skipped;
     record::RecordStream stream([&](const record::MeetingRecord& m, qsizetype) { costs << m.costYen; },
                                 [&](const record::LineError& e) { skipped << skippedLine(e); });
-    stream.feed(record::recordHeader() + line(0, kCost, cost) + line(7));
+    stream.feed(record::recordHeaderV1() + line(0, kCost, cost) + line(7));
     stream.finish();
     if (read) {
         QCOMPARE(costs, (QList<qint64>{value, 7}));
@@ -347,7 +347,7 @@ void TestStream::longLines_data()
 
     // Records here are some 150 bytes long, the header some 600; past 1000
     // a line is too long.
-    const QByteArray header = record::recordHeader();
+    const QByteArray header = record::recordHeaderV1();
     const QByteArray tooLong = "long," + QByteArray(1200, 'x');
     QTest::newRow("a long line between records")
         << header + line(1) + tooLong + "\r\n" + line(2) << QList<qint64>{1, 2} << QStringList{u"3: 長すぎ"_s};
@@ -402,7 +402,7 @@ void TestStream::holdsNoMoreThanARecord_data()
     QTest::addColumn<qsizetype>("records");
     QTest::addColumn<qsizetype>("skipped");
 
-    const QByteArray header = record::recordHeader();
+    const QByteArray header = record::recordHeaderV1();
     QTest::newRow("4 MiB without a line end") << header + QByteArray(4 << 20, 'x') + "\r\n" + line(1) << qsizetype(1)
                                               << qsizetype(1);
     QTest::newRow("100,000 broken lines") << header + QByteArray("full,cut\r\n").repeated(100000) + line(1)
@@ -453,7 +453,7 @@ void TestStream::readOnFromALine()
         Reading first;
         record::RecordStream stream(
             [&first](const record::MeetingRecord& m, qsizetype line) {
-                first.records << record::formatRecord(m);
+                first.records << record::formatRecordV1(m);
                 first.recordLines << line;
             },
             [&first](const record::LineError& e) { first.skipped << skippedLine(e); });

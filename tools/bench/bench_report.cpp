@@ -37,7 +37,7 @@ QByteArray makeRecord(int count)
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
         return qint64((state >> 33) % bound);
     };
-    QByteArray bytes = record::recordHeader();
+    QByteArray bytes = record::recordHeaderV1();
     bytes.reserve(qsizetype(count) * 320);
     const QDate first(2025, 1, 1);
     for (int i = 0; i < count; ++i) {
@@ -62,7 +62,7 @@ QByteArray makeRecord(int count)
             entry.largestCount = double(next(9)) / 2;
             entry.attendeeMinutes = entry.largestCount * double(m.elapsedSeconds / 60);
         }
-        bytes += record::formatRecord(m);
+        bytes += record::formatRecordV1(m);
     }
     return bytes;
 }
