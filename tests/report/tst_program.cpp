@@ -37,11 +37,13 @@ struct Run {
     QByteArray err;
 };
 
-// What a started program did, once it ended (killed after 20 s).
+// What a started program did, once it ended. Killed after two minutes: a
+// program that hangs is caught, while a sanitized build reading a large
+// record on a busy machine is left to finish.
 Run finished(QProcess& process)
 {
     Run run;
-    run.finished = process.waitForFinished(20000);
+    run.finished = process.waitForFinished(120000);
     if (!run.finished) {
         process.kill();
         process.waitForFinished();
