@@ -7,7 +7,7 @@
 //   "title9","title8",...,"title1",cost9,cost8,...,cost1 CR LF
 // Titles are code page 932 between double quotes (nothing escaped), costs are
 // decimal 32-bit signed integers. Grade 9 comes first. How the reader treats
-// content the writer never produces is described in the README.
+// content the writer never produces is described in docs/cost-table.md.
 
 #include "base/first_copy.h"
 #include "base/result.h"

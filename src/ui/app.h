@@ -37,7 +37,7 @@ inline const QString westernSerif = QStringLiteral("Californian FB");
 } // namespace face
 
 // The Japanese faces the windows are drawn up in, mapped to the installed
-// faces that stand in for them (IPA fonts, else Noto CJK JP); see the README.
+// faces that stand in for them (IPA fonts, else Noto CJK JP); see docs/fonts.md.
 // Bold texts go to faces with a real bold weight.
 void installFontSubstitutes();
 

@@ -33,7 +33,7 @@ dsc=$(ls "$work"/miltoa_*.dsc)
 changes=$(ls "$work"/miltoa_*_*.changes)
 
 # lintian on the source and the binary package: no error, no warning;
-# informational tags are named in the README.
+# informational tags are named in docs/packaging.md.
 status=0
 lintian --fail-on error,warning -i -I --show-overrides "$changes" >"$work/lintian.log" 2>&1 || status=$?
 echo "lintian $(basename "$changes"):"
@@ -132,7 +132,7 @@ done
 # build log shows the compile commands), and the checked calls are there.
 # A program whose every checkable call is proven safe when it is compiled
 # calls the plain functions; lintian names it (hardening-no-fortify-functions,
-# informational: see the README).
+# informational: see docs/packaging.md).
 # The project's own sources (CMake's probes of the compiler aside).
 ownCompiles() { grep -E "(c\\+\\+|g\\+\\+).* -c $work/src/[^ ]*\\.cpp" "$work/build.log"; }
 compiles=$(ownCompiles | grep -c . || true)
