@@ -4,6 +4,8 @@
 // Made by tools/cp932/make_cp932_table.cpp; never edited by hand. To make it
 // again: cmake --build build --target cp932_table. The test
 // costtable_cp932_table fails while this file differs from what glibc gives.
+// Laid out by that program in rows of its own, not by clang-format:
+// clang-format off
 
 #pragma once
 
