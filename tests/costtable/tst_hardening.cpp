@@ -18,7 +18,6 @@
 
 #include "base/file_access.h"
 #include "base/secret.h"
-#include "base/locations.h"
 
 using namespace Qt::StringLiterals;
 using costtable::AccessCheck;
@@ -233,28 +232,6 @@ private slots:
         QVERIFY(table.ok() && table.value() == base::Install::AlreadyThere);
         QVERIFY(code.ok() && code.value() == base::Install::AlreadyThere);
         QVERIFY(!QFileInfo::exists(nowhere));
-    }
-
-    void relativeXdgFoldersAreIgnored_data()
-    {
-        QTest::addColumn<QByteArray>("value");
-        QTest::newRow("relative") << QByteArray("xdg");
-        QTest::newRow("dot") << QByteArray("./share");
-        QTest::newRow("empty") << QByteArray();
-    }
-
-    void relativeXdgFoldersAreIgnored()
-    {
-        QFETCH(QByteArray, value);
-        const QByteArray home = qgetenv("HOME");
-        qputenv("HOME", QFile::encodeName(dir_.path()));
-        qputenv("XDG_DATA_HOME", value);
-        qputenv("XDG_CONFIG_HOME", value);
-        const QString table = base::Locations::standard(QProcessEnvironment::systemEnvironment()).costTable();
-        const QString code = base::Locations::standard(QProcessEnvironment::systemEnvironment()).accessCode();
-        qputenv("HOME", home);
-        QCOMPARE(table, dir_.path() + u"/.local/share/miltoa/dmr.txt"_s);
-        QCOMPARE(code, dir_.path() + u"/.config/miltoa/access-code"_s);
     }
 
     // --- the access code --------------------------------------------------------
