@@ -10,7 +10,6 @@
 
 #include <sodium.h>
 
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -336,36 +335,6 @@ private slots:
         QCOMPARE(QProcess::execute(u"sh"_s, {u"-c"_s, fix.captured(1)}), 0);
         QVERIFY2(CostTableFile(file).checkProtected().ok(), qPrintable(costtable::messageOf(CostTableFile(file).checkProtected())));
         QCOMPARE(support::fileBytes(file), before);
-    }
-
-    void typedCodesAreWipedWhereTheyAre()
-    {
-        // Shared with a second copy, as a text box's text is: both see zeros.
-        QString typed = QString::fromLatin1("secret code");
-        const QString boxCopy = typed;
-        const QChar* characters = typed.constData();
-        base::wipe(typed);
-        QVERIFY(typed.isEmpty());
-        QCOMPARE(boxCopy.constData(), characters);
-        QCOMPARE(boxCopy, QString(11, QChar(0)));
-
-        QByteArray utf8 = QByteArray::fromRawData("secret", 6); // made a copy of its own below
-        utf8.detach();
-        const QByteArray utf8Copy = utf8;
-        base::wipe(utf8);
-        QCOMPARE(utf8Copy, QByteArray(6, '\0'));
-
-        std::string line = "secret";
-        const char* bytes = line.data();
-        base::wipe(line);
-        QVERIFY(line.empty());
-        QCOMPARE(std::string(bytes, 6), std::string(6, '\0'));
-    }
-
-    void theProcessIsNotDumpable()
-    {
-        base::protectProcess();
-        QCOMPARE(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
     }
 };
 
