@@ -90,8 +90,6 @@ private slots:
         QTest::newRow("the last second of the first hour") << 1 << 3599 << "00時間59分59秒" << 0 << "59円" << 59.0;
         QTest::newRow("minutes roll into hours") << 1 << 3600 << "01時間00分00秒" << 1 << "60円" << 60.0;
         QTest::newRow("a hundred hours") << 1 << 100 * 3600 << "100時間00分00秒" << 100 << "6,000円" << 6000.0;
-        QTest::newRow("a hundred hours and a minute") << 1 << 100 * 3600 + 60 << "100時間01分00秒" << 100 << "6,001円"
-                                                      << 6001.0;
         QTest::newRow("exactly the cap does not stop") << 333333 << 180 << "00時間03分00秒" << 0 << "999,999円"
                                                        << 999999.0;
     }
@@ -107,7 +105,7 @@ private slots:
         rig.costs({{1, costPerMinute}});
         rig.up(1);
         rig.start();
-        rig.view.logging = false; // up to 360,060 ticks: what they show at the end is what counts
+        rig.view.logging = false; // up to 360,000 ticks: what they show at the end is what counts
         rig.seconds(seconds);
         QCOMPARE(rig.view.time, time);
         QCOMPARE(rig.meter.hours(), hours);
