@@ -1,56 +1,15 @@
 // miltoa-access-code: sets the access code of the cost table editor, for the
-// user who runs it or (--system, as root) for the whole office. Reads the new
-// code twice without echo and stores only its salted hash.
+// user who runs it or (--system, as root) for the whole office
+// (costtable/access_code_program.h does the work).
 #include <QCoreApplication>
-#include <QDir>
 
 #include <cstdio>
-#include <string>
 
-#include "costtable/access_code.h"
 #include "base/console.h"
+#include "base/locations.h"
 #include "base/secret.h"
 #include "base/secret_input.h"
-#include "base/locations.h"
-
-namespace {
-
-QByteArray usage()
-{
-    const base::PlaceNames& places = base::placeNames();
-    return QStringLiteral("使い方: miltoa-access-code [--system]\n"
-                          "ミルトアのコスト表の編集画面（属性データ変更）を開くアクセスコードを設定します。\n"
-                          "新しいコードを画面に表示せずに 2 回読み、そのハッシュだけを保存します。\n"
-                          "\n"
-                          "  （引数なし）  このユーザーの設定 %1 に保存します。\n"
-                          "  --system      事務所全体の設定（%2）に保存します（%3実行）。各ユーザーは\n"
-                          "                初めて起動したときにこれを自分の設定にコピーします。\n"
-                          "  --help        この説明を表示します。\n"
-                          "  --version     版を表示します。\n"
-                          "\n"
-                          "コードは半角の英字・数字・記号で、このユーザーのものは %4 文字以上、事務所のものは\n"
-                          "%5 文字以上です（事務所の設定は全員が読めるため）。\n")
-        .arg(places.accessCode, places.officeAccessCode, places.administrator)
-        .arg(costtable::AccessCodeSetting::minimumLength(costtable::AccessCodeSetting::Readers::Owner))
-        .arg(costtable::AccessCodeSetting::minimumLength(costtable::AccessCodeSetting::Readers::Everyone))
-        .toUtf8();
-}
-
-bool printableAscii(const std::string& code)
-{
-    for (unsigned char c : code)
-        if (c < 0x20 || c > 0x7E)
-            return false;
-    return true;
-}
-
-int fail(const QString& message)
-{
-    std::fprintf(stderr, "miltoa-access-code: %s\n", message.toUtf8().constData());
-    return 1;
-}
-
-} // namespace
+#include "costtable/access_code_program.h"
 
 int main(int argc, char* argv[])
 {
@@ -58,72 +17,7 @@ int main(int argc, char* argv[])
     base::speakUtf8();
     base::restoreTerminalOnSignals();
     QCoreApplication app(argc, argv);
-
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments == QStringList{QStringLiteral("--help")} || arguments == QStringList{QStringLiteral("-h")}) {
-        std::fputs(usage().constData(), stdout);
-        return 0;
-    }
-    if (arguments == QStringList{QStringLiteral("--version")}) {
-        std::fputs("miltoa-access-code " MILTOA_VERSION "\n", stdout);
-        return 0;
-    }
-    const bool system = arguments == QStringList{QStringLiteral("--system")};
-    if (!arguments.isEmpty() && !system) {
-        std::fputs(usage().constData(), stderr);
-        return 2;
-    }
-
-    // Where the code goes, and whether it can go there, before anyone types it.
-    const base::Locations places = base::Locations::standard(QProcessEnvironment::systemEnvironment());
-    const costtable::AccessCodeSetting setting(
-        system ? places.officeFolders.first() + QStringLiteral("/access-code") : places.accessCode());
-    const costtable::AccessCodeSetting::Readers readers =
-        system ? costtable::AccessCodeSetting::Readers::Everyone : costtable::AccessCodeSetting::Readers::Owner;
-    if (const base::Result<void> target = setting.checkTarget(readers); !target.ok())
-        return fail(target.problem().message
-                    + (system && target.problem().kind != base::ErrorKind::Untrusted ? QStringLiteral("--system は%1実行してください。").arg(base::placeNames().administrator)
-                              : QString()));
-
-    std::string first;
-    std::string second;
-    const bool given = base::readSecretLine("新しいアクセスコード: ", first) && base::readSecretLine("もう一度: ", second);
-    const bool same = first == second;
-    base::wipe(second);
-    if (!given)
-        return fail(QStringLiteral("コードが入力されませんでした。何も変えていません。"));
-    if (!same) {
-        base::wipe(first);
-        return fail(QStringLiteral("2 回のコードが違います。何も変えていません。"));
-    }
-    if (first.empty() || !printableAscii(first)) {
-        base::wipe(first);
-        return fail(QStringLiteral("半角の英字・数字・記号（ASCII）で入力してください。何も変えていません。"));
-    }
-    const int shortest = costtable::AccessCodeSetting::minimumLength(readers);
-    if (first.size() < std::size_t(shortest)) {
-        base::wipe(first);
-        return fail(system ? QStringLiteral("事務所のコードは %1 文字以上にしてください。事務所の設定はどのユーザーも"
-                                            "読めるため、短いコードは試し続ければ見つかります。何も変えていません。")
-                                 .arg(shortest)
-                           : QStringLiteral("コードは %1 文字以上にしてください。何も変えていません。").arg(shortest));
-    }
-
-    QString code = QString::fromStdString(first);
-    base::wipe(first);
-    const base::Result<void> stored = setting.set(code, readers);
-    base::wipe(code);
-    if (!stored.ok())
-        return fail(stored.problem().message);
-    std::fprintf(stderr, "miltoa-access-code: 新しいコードを %s に保存しました。\n",
-                 QDir::toNativeSeparators(setting.path()).toUtf8().constData());
-    if (system)
-        std::fputs(QStringLiteral("miltoa-access-code: 自分の設定をすでに持っているユーザーはそのまま使い続けます。"
-                                  "事務所のコードに戻すには、そのユーザーが %1 を削除して"
-                                  "ミルトアを起動し直します。\n")
-                       .arg(base::placeNames().accessCodeAtHome)
-                       .toUtf8()
-                       .constData(),
-                   stderr);
-    return 0;
+    return costtable::accessCodeProgram(QCoreApplication::arguments().mid(1),
+                                        base::Locations::standard(QProcessEnvironment::systemEnvironment()),
+                                        MILTOA_VERSION, {base::readSecretLine, stdout, stderr});
 }

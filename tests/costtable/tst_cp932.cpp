@@ -222,8 +222,8 @@ private slots:
     void writtenOneWay();
     void codesOfOneCharacter_data();
     void codesOfOneCharacter();
-    void everyCodeAsGlibcReadsIt();
-    void everyCharacterAsGlibcWritesIt();
+    void asGlibcDoesIt_data();
+    void asGlibcDoesIt();
     void everyCodeReadsBackAsWritten();
     void wholeTableAsGlibcHasIt();
 };
@@ -453,41 +453,40 @@ void TestCp932::codesOfOneCharacter()
     QCOMPARE(toBytes(encoded.value()), QByteArray::fromHex(writtenAs));
 }
 
-void TestCp932::everyCodeAsGlibcReadsIt()
+void TestCp932::asGlibcDoesIt_data()
 {
-#ifdef _WIN32
-    QSKIP("glibc's iconv is Linux's; wholeTableAsGlibcHasIt compares the table here");
-#else
-    Glibc glibc;
-    QVERIFY(glibc.ready());
-    Differences differences;
-    forEveryCode([&](const std::string& code) {
-        const auto expected = glibc.read(code);
-        const auto read = decodeCp932(code);
-        if (read != expected)
-            differences.add(u"[%1]: %2, glibc %3"_s.arg(hexOf(code), describe(read), describe(expected)));
-    });
-    QVERIFY2(differences.none(), differences.report().constData());
-#endif
+    QTest::addColumn<bool>("writing");
+    QTest::newRow("every code read") << false;
+    QTest::newRow("every character written") << true;
 }
 
-void TestCp932::everyCharacterAsGlibcWritesIt()
+void TestCp932::asGlibcDoesIt()
 {
 #ifdef _WIN32
     QSKIP("glibc's iconv is Linux's; wholeTableAsGlibcHasIt compares the table here");
 #else
+    QFETCH(bool, writing);
     Glibc glibc;
     QVERIFY(glibc.ready());
     Differences differences;
-    // Between two letters, so that a refusal's position and a character
-    // written as nothing show too.
-    forEveryCharacter([&](const std::u16string& character) {
-        const std::u16string text = u"a" + character + u"b";
-        const Written expected = glibc.write(text);
-        const Written got = written(text);
-        if (got != expected)
-            differences.add(u"[%1]: %2, glibc %3"_s.arg(unitsOf(character), describe(got), describe(expected)));
-    });
+    if (!writing) {
+        forEveryCode([&](const std::string& code) {
+            const auto expected = glibc.read(code);
+            const auto read = decodeCp932(code);
+            if (read != expected)
+                differences.add(u"[%1]: %2, glibc %3"_s.arg(hexOf(code), describe(read), describe(expected)));
+        });
+    } else {
+        // Between two letters, so that a refusal's position and a character
+        // written as nothing show too.
+        forEveryCharacter([&](const std::u16string& character) {
+            const std::u16string text = u"a" + character + u"b";
+            const Written expected = glibc.write(text);
+            const Written got = written(text);
+            if (got != expected)
+                differences.add(u"[%1]: %2, glibc %3"_s.arg(unitsOf(character), describe(got), describe(expected)));
+        });
+    }
     QVERIFY2(differences.none(), differences.report().constData());
 #endif
 }

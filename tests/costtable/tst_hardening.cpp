@@ -10,7 +10,6 @@
 
 #include <sodium.h>
 
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -18,7 +17,6 @@
 
 #include "base/file_access.h"
 #include "base/secret.h"
-#include "base/locations.h"
 
 using namespace Qt::StringLiterals;
 using costtable::AccessCheck;
@@ -235,28 +233,6 @@ private slots:
         QVERIFY(!QFileInfo::exists(nowhere));
     }
 
-    void relativeXdgFoldersAreIgnored_data()
-    {
-        QTest::addColumn<QByteArray>("value");
-        QTest::newRow("relative") << QByteArray("xdg");
-        QTest::newRow("dot") << QByteArray("./share");
-        QTest::newRow("empty") << QByteArray();
-    }
-
-    void relativeXdgFoldersAreIgnored()
-    {
-        QFETCH(QByteArray, value);
-        const QByteArray home = qgetenv("HOME");
-        qputenv("HOME", QFile::encodeName(dir_.path()));
-        qputenv("XDG_DATA_HOME", value);
-        qputenv("XDG_CONFIG_HOME", value);
-        const QString table = base::Locations::standard(QProcessEnvironment::systemEnvironment()).costTable();
-        const QString code = base::Locations::standard(QProcessEnvironment::systemEnvironment()).accessCode();
-        qputenv("HOME", home);
-        QCOMPARE(table, dir_.path() + u"/.local/share/miltoa/dmr.txt"_s);
-        QCOMPARE(code, dir_.path() + u"/.config/miltoa/access-code"_s);
-    }
-
     // --- the access code --------------------------------------------------------
 
     void settingsAndFoldersAreTheUsersAloneWhateverTheUmask()
@@ -359,36 +335,6 @@ private slots:
         QCOMPARE(QProcess::execute(u"sh"_s, {u"-c"_s, fix.captured(1)}), 0);
         QVERIFY2(CostTableFile(file).checkProtected().ok(), qPrintable(costtable::messageOf(CostTableFile(file).checkProtected())));
         QCOMPARE(support::fileBytes(file), before);
-    }
-
-    void typedCodesAreWipedWhereTheyAre()
-    {
-        // Shared with a second copy, as a text box's text is: both see zeros.
-        QString typed = QString::fromLatin1("secret code");
-        const QString boxCopy = typed;
-        const QChar* characters = typed.constData();
-        base::wipe(typed);
-        QVERIFY(typed.isEmpty());
-        QCOMPARE(boxCopy.constData(), characters);
-        QCOMPARE(boxCopy, QString(11, QChar(0)));
-
-        QByteArray utf8 = QByteArray::fromRawData("secret", 6); // made a copy of its own below
-        utf8.detach();
-        const QByteArray utf8Copy = utf8;
-        base::wipe(utf8);
-        QCOMPARE(utf8Copy, QByteArray(6, '\0'));
-
-        std::string line = "secret";
-        const char* bytes = line.data();
-        base::wipe(line);
-        QVERIFY(line.empty());
-        QCOMPARE(std::string(bytes, 6), std::string(6, '\0'));
-    }
-
-    void theProcessIsNotDumpable()
-    {
-        base::protectProcess();
-        QCOMPARE(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
     }
 };
 

@@ -79,30 +79,40 @@ private slots:
         QCOMPARE(rig.view.cost, QStringLiteral("1,350円"));
     }
 
-    void minutesRollIntoHours()
+    void oneAttendeeRunsOn_data()
     {
-        Rig rig;
-        rig.costs({{1, 1}});
-        rig.up(1);
-        rig.start();
-        rig.seconds(3599);
-        QCOMPARE(rig.view.time, QStringLiteral("00時間59分59秒"));
-        rig.seconds(1);
-        QCOMPARE(rig.view.time, QStringLiteral("01時間00分00秒"));
-        QCOMPARE(rig.meter.hours(), 1);
-        QCOMPARE(rig.meter.totalCost(), 60.0);
+        QTest::addColumn<int>("costPerMinute");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<int>("hours");
+        QTest::addColumn<QString>("cost");
+        QTest::addColumn<double>("total");
+        QTest::newRow("the last second of the first hour") << 1 << 3599 << "00時間59分59秒" << 0 << "59円" << 59.0;
+        QTest::newRow("minutes roll into hours") << 1 << 3600 << "01時間00分00秒" << 1 << "60円" << 60.0;
+        QTest::newRow("a hundred hours") << 1 << 100 * 3600 << "100時間00分00秒" << 100 << "6,000円" << 6000.0;
+        QTest::newRow("exactly the cap does not stop") << 333333 << 180 << "00時間03分00秒" << 0 << "999,999円"
+                                                       << 999999.0;
     }
-
-    void aHundredHourMeeting()
+    void oneAttendeeRunsOn()
     {
+        QFETCH(int, costPerMinute);
+        QFETCH(int, seconds);
+        QFETCH(QString, time);
+        QFETCH(int, hours);
+        QFETCH(QString, cost);
+        QFETCH(double, total);
         Rig rig;
-        rig.costs({{1, 1}});
+        rig.costs({{1, costPerMinute}});
         rig.up(1);
         rig.start();
-        rig.seconds(100 * 3600);
-        QCOMPARE(rig.view.time, QStringLiteral("100時間00分00秒"));
-        QCOMPARE(rig.meter.totalCost(), 6000.0);
+        rig.view.logging = false; // up to 360,000 ticks: what they show at the end is what counts
+        rig.seconds(seconds);
+        QCOMPARE(rig.view.time, time);
+        QCOMPARE(rig.meter.hours(), hours);
+        QCOMPARE(rig.view.cost, cost);
+        QCOMPARE(rig.meter.totalCost(), total);
         QCOMPARE(rig.meter.state(), RunState::Running);
+        QCOMPARE(rig.view.status1, QStringLiteral("　積　算　中"));
     }
 
     void theCapStopsTheMeter()
@@ -138,18 +148,6 @@ private slots:
         rig.seconds(1);
         QCOMPARE(rig.meter.state(), RunState::Capped);
         QCOMPARE(rig.view.cost, QStringLiteral("999,999円"));
-    }
-
-    void exactlyTheCapDoesNotStop()
-    {
-        Rig rig;
-        rig.costs({{1, 333333}});
-        rig.up(1);
-        rig.start();
-        rig.seconds(180);
-        QCOMPARE(rig.view.cost, QStringLiteral("999,999円"));
-        QCOMPARE(rig.meter.state(), RunState::Running);
-        QCOMPARE(rig.view.status1, QStringLiteral("　積　算　中"));
     }
 
     void aRateThatIsNoNumberStopsAtTheCap()

@@ -70,10 +70,9 @@ private slots:
         QCOMPARE(entry->edition, u"mini"_s);
         QCOMPARE(entry->started, started);
         QCOMPARE(entry->ended, ended);
-        QCOMPARE(entry->elapsedSeconds, meter.elapsedSeconds());
+        QCOMPARE(entry->elapsedSeconds, 2 * 60 + 6);
         QCOMPARE(entry->elapsedText, u"00時間02分06秒"_s);
-        QCOMPARE(entry->costYen, std::llround(meter.totalCost()));
-        QCOMPARE(entry->costYen, 2 * (90 + 2 * 20));
+        QCOMPARE(entry->costYen, 2 * (90 + 2 * 20)); // two whole minutes
         QVERIFY(!entry->targetMinutes);
         QCOMPARE(entry->id, u"7d0c1e2a"_s);
         QVERIFY(!entry->plannedCostYen);
@@ -82,6 +81,57 @@ private slots:
         QCOMPARE(entry->grade(Grade(9)), (record::GradeEntry{u"T9"_s, 1, 2, 90}));
         QCOMPARE(entry->grade(Grade(2)), (record::GradeEntry{u"T2"_s, 2, 4, 20}));
         QCOMPARE(entry->grade(Grade(5)), (record::GradeEntry{u"T5"_s, 0, 0, 50}));
+    }
+
+    // The time and cost of meetings with pauses and count changes, worked out
+    // by hand: a minute is charged at the counts of its last second, and the
+    // part of a minute before a pause is carried over it.
+    void timeAndCostByHand_data()
+    {
+        QTest::addColumn<QString>("steps"); // "+G" one more of grade G, "-G" one fewer, "Ns" N seconds, "p" Start
+        QTest::addColumn<qint64>("elapsedSeconds");
+        QTest::addColumn<QString>("elapsedText");
+        QTest::addColumn<qint64>("costYen");
+
+        QTest::newRow("one minute of one") << u"+1 p 60s"_s << qint64(60) << u"00時間01分00秒"_s << qint64(10);
+        QTest::newRow("a part minute is not charged") << u"+4 +4 p 119s"_s << qint64(119) << u"00時間01分59秒"_s
+                                                      << qint64(2 * 40);
+        QTest::newRow("an hour and a second") << u"+5 +5 +5 p 3601s"_s << qint64(3601) << u"01時間00分01秒"_s
+                                              << qint64(60 * 3 * 50);
+        QTest::newRow("one joins in the second minute") << u"+9 p 90s +2 30s"_s << qint64(120)
+                                                        << u"00時間02分00秒"_s << qint64(90 + (90 + 20));
+        QTest::newRow("one leaves before the minute ends") << u"+9 +3 p 59s -3 1s"_s << qint64(60)
+                                                           << u"00時間01分00秒"_s << qint64(90);
+        QTest::newRow("a pause of ten minutes") << u"+6 p 150s p 600s p 30s"_s << qint64(180)
+                                                << u"00時間03分00秒"_s << qint64(3 * 60);
+    }
+
+    void timeAndCostByHand()
+    {
+        QFETCH(QString, steps);
+        QFETCH(qint64, elapsedSeconds);
+        QFETCH(QString, elapsedText);
+        QFETCH(qint64, costYen);
+        FakeView view;
+        meter::Meter meter(meter::fullEdition, view);
+        meter.setCostTable(table());
+        for (const QString& step : steps.split(u' ')) {
+            if (step == u"p"_s)
+                meter.pressStart(table());
+            else if (step.startsWith(u'+'))
+                meter.countUp(Grade(step.mid(1).toInt()));
+            else if (step.startsWith(u'-'))
+                meter.countDown(Grade(step.mid(1).toInt()));
+            else // the window's timer: no tick while it stands
+                for (int i = step.chopped(1).toInt(); i > 0; --i)
+                    if (meter.timerRunning())
+                        meter.tick();
+        }
+        const std::optional<record::MeetingRecord> entry = recordAfter(meter, 0);
+        QVERIFY(entry);
+        QCOMPARE(entry->elapsedSeconds, elapsedSeconds);
+        QCOMPARE(entry->elapsedText, elapsedText);
+        QCOMPARE(entry->costYen, costYen);
     }
 
     // The cap stops the meeting: the record says so.
@@ -125,7 +175,6 @@ private slots:
         QCOMPARE(entry->targetMinutes, std::optional<int>(15));
         QCOMPARE(entry->pastTarget, past);
         // The planned cost as its label shows it: 15 minutes of grade 1.
-        QCOMPARE(entry->plannedCostYen, std::optional<qint64>(std::llround(meter.plannedCost())));
         QCOMPARE(entry->plannedCostYen, std::optional<qint64>(15 * 10));
     }
 };

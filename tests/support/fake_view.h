@@ -28,28 +28,36 @@ struct FakeView final : meter::MeterView {
     meter::AlertColour alert = meter::AlertColour::Default;
     int alertOffSelections = 0;
     int displayShown = 0;
+    // The costs, statuses, Start's state, counts and alert colours in the
+    // order shown, while logging is on (a test of many hours turns it off).
     QStringList log;
+    bool logging = true;
 
     FakeView() { boxes.fill(QStringLiteral("0")); }
 
     static QString q(std::u16string_view s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
+    void note(const QString& line)
+    {
+        if (logging)
+            log << line;
+    }
 
-    void showCost(std::u16string_view t) override { cost = q(t); log << "cost " + cost; }
+    void showCost(std::u16string_view t) override { cost = q(t); note("cost " + cost); }
     void showTime(std::u16string_view t) override { time = q(t); }
     void showStatus(const meter::StatusText& s) override
     {
         status1 = q(s.line1);
         status2 = q(s.line2);
-        log << "status " + status1;
+        note("status " + status1);
     }
     void showStartCaption(std::u16string_view t) override { caption = q(t); }
-    void enableStart(bool on) override { startEnabled = on; log << (on ? "start on" : "start off"); }
+    void enableStart(bool on) override { startEnabled = on; note(on ? QStringLiteral("start on") : QStringLiteral("start off")); }
     void enableReset(bool on) override { resetEnabled = on; }
     void runTimer(bool on) override { timer = on; }
     void showCountText(meter::Grade grade, std::u16string_view t) override
     {
         boxes[grade] = q(t);
-        log << QStringLiteral("box %1 \"%2\"").arg(grade.number()).arg(q(t));
+        note(QStringLiteral("box %1 \"%2\"").arg(grade.number()).arg(q(t)));
     }
     void enableDisplayButton(bool on) override { displayEnabled = on; }
     void showTarget(std::u16string_view h, std::u16string_view m) override
@@ -60,7 +68,7 @@ struct FakeView final : meter::MeterView {
     void showTargetTime(std::u16string_view t) override { targetTime = q(t); }
     void showTargetTimeLabel(bool visible) override { targetTimeVisible = visible; }
     void showPlannedCost(std::u16string_view t) override { planned = q(t); }
-    void showAlertColour(meter::AlertColour c) override { alert = c; log << QStringLiteral("alert %1").arg(int(c)); }
+    void showAlertColour(meter::AlertColour c) override { alert = c; note(QStringLiteral("alert %1").arg(int(c))); }
     void selectAlertOff() override { ++alertOffSelections; }
     void showDisplay() override { ++displayShown; }
 };

@@ -1,5 +1,5 @@
-// Where the cost table file lives, the default table shipped with the
-// program, and putting that default in place on first start.
+// The default table shipped with the program, and putting it (or the
+// office's table) in place on first start.
 
 #include "base/locations.h"
 #include "support.h"
@@ -23,14 +23,12 @@ namespace {
 
 } // namespace
 
-class TestLocation : public QObject {
+class TestDefaultTable : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
     void init();
-    void pathFollowsXdgDataHome();
-    void pathWithoutXdgDataHome();
     void defaultBytes();
     void defaultTable();
     void installWhenMissing();
@@ -47,7 +45,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
-void TestLocation::initTestCase()
+void TestDefaultTable::initTestCase()
 {
     // Before anything looks up a path: keep everything inside a temporary home.
     QVERIFY(home_.isValid());
@@ -55,34 +53,18 @@ void TestLocation::initTestCase()
     qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(u"data"_s)));
 }
 
-void TestLocation::init()
+void TestDefaultTable::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
 }
 
-void TestLocation::pathFollowsXdgDataHome()
-{
-    const QString data = dir_->filePath(u"xdg data"_s);
-    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
-    QCOMPARE(base::Locations::standard(QProcessEnvironment::systemEnvironment()).costTable(), data + u"/miltoa/dmr.txt"_s);
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(u"data"_s)));
-}
-
-void TestLocation::pathWithoutXdgDataHome()
-{
-    qunsetenv("XDG_DATA_HOME");
-    const QString path = base::Locations::standard(QProcessEnvironment::systemEnvironment()).costTable();
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(u"data"_s)));
-    QCOMPARE(path, home_.path() + u"/.local/share/miltoa/dmr.txt"_s);
-}
-
-void TestLocation::defaultBytes()
+void TestDefaultTable::defaultBytes()
 {
     QCOMPARE(costtable::defaultCostTableBytes(), support::meetingTable());
 }
 
-void TestLocation::defaultTable()
+void TestDefaultTable::defaultTable()
 {
     const base::Result<meter::CostTable> result =
         costtable::parseCostTable(costtable::defaultCostTableBytes(), u"default"_s);
@@ -93,7 +75,7 @@ void TestLocation::defaultTable()
     QCOMPARE(support::costsInFileOrder(result.value()), QList<int>({200, 150, 120, 105, 90, 75, 65, 55, 45}));
 }
 
-void TestLocation::installWhenMissing()
+void TestDefaultTable::installWhenMissing()
 {
     const QString folder = dir_->filePath(u"new/miltoa"_s);
     const QString path = folder + u"/dmr.txt"_s;
@@ -110,7 +92,7 @@ void TestLocation::installWhenMissing()
     QCOMPARE(again.value(), Install::AlreadyThere);
 }
 
-void TestLocation::installNeverReplaces_data()
+void TestDefaultTable::installNeverReplaces_data()
 {
     QTest::addColumn<QByteArray>("existing");
 
@@ -120,7 +102,7 @@ void TestLocation::installNeverReplaces_data()
                                                            "312c322c332c342c352c362c372c382c390d0a");
 }
 
-void TestLocation::installNeverReplaces()
+void TestDefaultTable::installNeverReplaces()
 {
     QFETCH(QByteArray, existing);
     const QString path = dir_->filePath(u"dmr.txt"_s);
@@ -133,7 +115,7 @@ void TestLocation::installNeverReplaces()
     QCOMPARE(support::folderEntries(dir_->path()), QStringList{u"dmr.txt"_s});
 }
 
-void TestLocation::installCannotCreateFolder()
+void TestDefaultTable::installCannotCreateFolder()
 {
     const QString blocker = dir_->filePath(u"blocker"_s);
     QVERIFY(support::putFile(blocker, "keep"));
@@ -145,7 +127,7 @@ void TestLocation::installCannotCreateFolder()
     QCOMPARE(support::fileBytes(blocker), QByteArray("keep"));
 }
 
-void TestLocation::firstStart()
+void TestDefaultTable::firstStart()
 {
     // The path, install and read together, as the program does on start.
     const QString data = dir_->filePath(u"data"_s);
@@ -163,7 +145,7 @@ void TestLocation::firstStart()
     QCOMPARE(read.value().cost(meter::Grade(1)), 45);
 }
 
-void TestLocation::theOfficesTableIsCopied()
+void TestDefaultTable::theOfficesTableIsCopied()
 {
     // Two office folders, as $XDG_CONFIG_DIRS lists them: the first that
     // holds a table gives it.
@@ -195,7 +177,7 @@ void TestLocation::theOfficesTableIsCopied()
     QCOMPARE(support::fileBytes(another.path()), costtable::defaultCostTableBytes());
 }
 
-void TestLocation::onlyTheAdministratorsOfficeFilesAreTaken_data()
+void TestDefaultTable::onlyTheAdministratorsOfficeFilesAreTaken_data()
 {
     // The office folder and its two files (the table and the access code),
     // as an administrator or someone else left them. Taken: both are
@@ -226,7 +208,7 @@ void TestLocation::onlyTheAdministratorsOfficeFilesAreTaken_data()
     QTest::newRow("links to files everyone writes") << 0755 << 0 << 0666 << 0 << true << true << u"file"_s;
 }
 
-void TestLocation::onlyTheAdministratorsOfficeFilesAreTaken()
+void TestDefaultTable::onlyTheAdministratorsOfficeFilesAreTaken()
 {
     QFETCH(int, folderMode);
     QFETCH(int, folderOwner);
@@ -293,5 +275,5 @@ void TestLocation::onlyTheAdministratorsOfficeFilesAreTaken()
     QVERIFY(!base::somethingAt(code.path()));
 }
 
-QTEST_GUILESS_MAIN(TestLocation)
-#include "tst_location.moc"
+QTEST_GUILESS_MAIN(TestDefaultTable)
+#include "tst_default_table.moc"

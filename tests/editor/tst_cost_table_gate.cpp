@@ -423,4 +423,4 @@ private slots:
 };
 
 QTEST_MAIN(TestEditor)
-#include "tst_editor.moc"
+#include "tst_cost_table_gate.moc"
