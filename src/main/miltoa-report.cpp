@@ -16,7 +16,8 @@
 #include "report/options.h"
 #include "report/output.h"
 #include "report/record_input.h"
-#include "report/summary.h"
+#include "report/tables.h"
+#include "report/tally.h"
 
 int main(int argc, char* argv[])
 {
