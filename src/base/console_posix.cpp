@@ -1,5 +1,9 @@
 #include "base/console.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace base {
 
 QStringList consoleArguments(int argc, char* argv[])
@@ -13,6 +17,13 @@ QStringList consoleArguments(int argc, char* argv[])
 void speakUtf8() {}
 
 void writeBytesToStandardOutput() {}
+
+void giveLargeBlocksBackAtOnce()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
 
 const char* platformToDrawWithoutWindows() { return "offscreen"; }
 

@@ -67,6 +67,10 @@ void writeBytesToStandardOutput()
     _setmode(_fileno(stdout), _O_BINARY);
 }
 
+// The Windows heap already maps each of its largest blocks on its own and
+// gives it back when it is freed.
+void giveLargeBlocksBackAtOnce() {}
+
 const char* platformToDrawWithoutWindows() { return nullptr; }
 
 } // namespace base

@@ -1,7 +1,10 @@
 #include "report/chart.h"
 
 #include "base/file_access.h"
+#include "base/text.h"
 #include "meter/texts.h"
+#include "report/calendar.h"
+#include "report/tables.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -61,7 +64,7 @@ double niceStep(double rough)
 // Yen as the axis and the bars show them ("-1,234円"), past 64 bits too.
 QString yenAt(double yen)
 {
-    return QString::fromStdU16String(meter::yenText(yen));
+    return base::toQString(meter::yenText(yen));
 }
 
 void drawText(QPainter& painter, const QRectF& box, int flags, const QString& text, const QFont& font,

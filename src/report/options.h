@@ -4,7 +4,7 @@
 
 // The command line of miltoa-report.
 
-#include "report/summary.h"
+#include "report/calendar.h"
 
 #include <QDate>
 #include <QString>

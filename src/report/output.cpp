@@ -1,6 +1,6 @@
 #include "report/output.h"
 
-#include "report/summary.h"
+#include "report/tables.h"
 
 #include "base/text.h"
 

@@ -85,21 +85,10 @@ base::Result<void> readPieces(QFile& file, std::optional<qint64> end,
     }
 }
 
-// A stream of the record whose meetings the meter can have written go to
-// meeting (a callable taking the meeting and its line), and whose other
-// lines, among them the meetings the meter cannot have written, to skip.
-template <typename Meeting>
-record::RecordStream meetingStream(Meeting meeting, const std::function<void(const record::LineError&)>& skip)
+// Where a stream of the file at path tells the lines it skips.
+record::RecordStream::LineSkipped skippedIn(const QString& path, SkippedLines& skipped)
 {
-    return record::RecordStream(
-        [meeting = std::move(meeting), skip](const record::MeetingRecord& found, qsizetype line) {
-            const QString impossible = meterCannotWrite(found);
-            if (impossible.isEmpty())
-                meeting(found, line);
-            else
-                skip({line, impossible});
-        },
-        skip);
+    return [&skipped, path](const record::LineError& error) { skipped.add(path, error); };
 }
 
 // A stream of the record whose meetings go to the tally, and whose other
@@ -211,8 +200,7 @@ base::Result<void> countFile(const QString& path, Tally& tally, SkippedLines& sk
     QFile file(path);
     if (const base::Result<void> opened = openRecordFile(file); !opened.ok())
         return opened;
-    const auto skip = [&skipped, &path](const record::LineError& error) { skipped.add(path, error); };
-    record::RecordStream stream = countingStream(tally, skip);
+    record::RecordStream stream = countingStream(tally, skippedIn(path, skipped));
     const qint64 size = file.size();
     const std::optional<qint64> middle = size >= kTwoHalvesFrom ? secondHalf(file, size) : std::nullopt;
     IdsForecast forecast(tally, middle.value_or(size));
@@ -348,12 +336,18 @@ base::Result<void> checkRecordFile(const QString& path)
     return cannotRead(path, probe.problem().message);
 }
 
-base::Result<void> readRecordFile(const QString& path, const std::function<void(QByteArrayView piece)>& piece)
+record::RecordStream meetingStream(const record::RecordStream::MeetingFound& meeting,
+                                   const record::RecordStream::LineSkipped& skip)
 {
-    QFile file(path);
-    if (const base::Result<void> opened = openRecordFile(file); !opened.ok())
-        return opened;
-    return readPieces(file, std::nullopt, piece);
+    return record::RecordStream(
+        [meeting, skip](const record::MeetingRecord& found, qsizetype line) {
+            const QString impossible = meterCannotWrite(found);
+            if (impossible.isEmpty())
+                meeting(found, line);
+            else
+                skip({line, impossible});
+        },
+        skip);
 }
 
 base::Result<void> countRecords(const QStringList& files, Tally& tally, SkippedLines& skipped,
@@ -402,7 +396,7 @@ base::Result<void> eachMeeting(const QStringList& files,
                 else
                     ++twice;
             },
-            [&skipped, &path](const record::LineError& error) { skipped.add(path, error); });
+            skippedIn(path, skipped));
         if (const base::Result<void> done = readPieces(file, std::nullopt,
                                                        [&stream, &bytes](QByteArrayView piece) {
                                                            stream.feed(piece);

@@ -13,8 +13,10 @@
 
 #include "base/result.h"
 #include "record/meeting_record.h"
+#include "record/record_stream.h"
 #include "report/output.h"
-#include "report/summary.h"
+#include "report/meeting_ids.h"
+#include "report/tally.h"
 
 namespace report {
 
@@ -33,13 +35,15 @@ inline constexpr qint64 kTwoHalvesFrom = 16 * 1024 * 1024;
 base::Result<QStringList> recordFiles(const QStringList& paths);
 
 // Whether the record file can be read: there, and a regular file (or a link
-// to one). The problem is readRecordFile's.
+// to one). The problem's message is in Japanese and names the file; its
+// kind is Missing when there is no record at the path.
 base::Result<void> checkRecordFile(const QString& path);
 
-// Reads a record file a piece at a time, handing each piece on in order.
-// The problem's message is in Japanese and names the file; its kind is
-// Missing when there is no record at the path.
-base::Result<void> readRecordFile(const QString& path, const std::function<void(QByteArrayView piece)>& piece);
+// A stream of the record whose meetings the meter can have written go to
+// meeting, with the line each begins on, and whose other lines, among them
+// the meetings the meter cannot have written (meeting_check.h), to skip.
+record::RecordStream meetingStream(const record::RecordStream::MeetingFound& meeting,
+                                   const record::RecordStream::LineSkipped& skip);
 
 // A record file read, and how many of its bytes: a second reading reads no
 // more (the meter may have appended to it since).

@@ -124,6 +124,40 @@ inline LargeRecord largeRecordV2(qint64 atLeast, const QByteArray& atTheMiddle)
     return large;
 }
 
+// Meeting A of the known six as the record's second version holds it, with
+// the cost and the id given, on the day given.
+inline record::MeetingRecord meetingV2(qint64 cost, const QString& id, QDate day = QDate(2027, 6, 15))
+{
+    record::MeetingRecord m = secondVersion(meetings().first(), id);
+    m.costYen = cost;
+    m.started.setDate(day);
+    m.ended = m.started.addSecs(m.elapsedSeconds);
+    return m;
+}
+
+// A record of the second version holding the meetings, and its lines alone.
+inline QByteArray recordV2(const QList<record::MeetingRecord>& meetings)
+{
+    QByteArray bytes = record::recordHeaderV2();
+    for (const record::MeetingRecord& m : meetings)
+        bytes += record::formatRecordV2(m);
+    return bytes;
+}
+
+inline QByteArray linesV2(const QList<record::MeetingRecord>& meetings)
+{
+    return recordV2(meetings).mid(record::recordHeaderV2().size());
+}
+
+// What the report says of a copy whose fields differ from the one counted.
+inline QString conflict(const QString& counted, qsizetype countedLine, const QString& other, qsizetype otherLine,
+                        const QString& id)
+{
+    return QStringLiteral("「%1」の %2 行目と「%3」の %4 行目は同じ会議ID（%5）の会議ですが、中身が違います。"
+                          "先にある「%1」の %2 行目の方を数えました")
+        .arg(counted, QString::number(countedLine), other, QString::number(otherLine), id);
+}
+
 // The record file holding them, as the programs write it.
 inline QByteArray file()
 {

@@ -5,7 +5,9 @@
 // never into a FIFO or a device.
 
 #include "known_meetings.h"
+#include "summarized.h"
 #include "report/chart.h"
+#include "report/tables.h"
 
 #include <QDir>
 #include <QFile>
@@ -270,7 +272,7 @@ void TestChart::png()
     QFETCH(Grouping, grouping);
     QFETCH(QSize, size);
 
-    const report::Summary summary = report::summarize(meetings, grouping);
+    const report::Summary summary = summarized(meetings, grouping);
     const QString path = dir_.filePath(u"chart.png"_s);
     QCOMPARE(writtenChart(path, summary), QString());
     QImage image;
@@ -303,7 +305,7 @@ void TestChart::svg()
 {
     // Meetings A, B and C: 2025-12 and 2026-01.
     const report::Summary summary =
-        report::summarize(known::meetings(), Grouping::Month, QDate(2025, 12, 1), QDate(2026, 1, 31));
+        summarized(known::meetings(), Grouping::Month, QDate(2025, 12, 1), QDate(2026, 1, 31));
     const QString path = dir_.filePath(u"chart.svg"_s);
     QCOMPARE(writtenChart(path, summary), QString());
     const Drawn drawn = readSvg(path);
@@ -325,7 +327,7 @@ void TestChart::svg()
 void TestChart::emptySvg()
 {
     const report::Summary summary =
-        report::summarize(known::meetings(), Grouping::Month, QDate(2030, 1, 1), QDate(2030, 12, 31));
+        summarized(known::meetings(), Grouping::Month, QDate(2030, 1, 1), QDate(2030, 12, 31));
     const QString path = dir_.filePath(u"empty.svg"_s);
     QCOMPARE(writtenChart(path, summary), QString());
     QFile file(path);
@@ -339,7 +341,7 @@ void TestChart::emptyPeriodsKept()
 {
     // May and November: June to October stand between them, empty.
     const report::Summary summary =
-        report::summarize({onThe5th(5, 3000), onThe5th(11, 2000), onThe5th(11, 1000, true)}, Grouping::Month);
+        summarized({onThe5th(5, 3000), onThe5th(11, 2000), onThe5th(11, 1000, true)}, Grouping::Month);
     QCOMPARE(report::chartPeriods(summary), 7);
 
     const QString svgPath = dir_.filePath(u"gaps.svg"_s);
@@ -375,7 +377,7 @@ void TestChart::belowZero()
     // A cost table may hold negative costs: a month below zero has its bar
     // under the zero line, its total under the bar.
     const report::Summary summary =
-        report::summarize({onThe5th(1, 3000), onThe5th(2, -1500), onThe5th(3, 500)}, Grouping::Month);
+        summarized({onThe5th(1, 3000), onThe5th(2, -1500), onThe5th(3, 500)}, Grouping::Month);
     const QString pngPath = dir_.filePath(u"below.png"_s);
     QCOMPARE(writtenChart(pngPath, summary), QString());
     QImage image;
@@ -448,7 +450,7 @@ void TestChart::marksAsTheLegendSays()
     QFETCH(Grouping, grouping);
     QFETCH(report::ChartMarks::Totals, totals);
     QFETCH(report::ChartMarks::Past, past);
-    const report::Summary summary = report::summarize(meetings, grouping);
+    const report::Summary summary = summarized(meetings, grouping);
     const QSize size = report::chartSize(report::chartPeriods(summary));
     const report::ChartMarks marks = report::chartMarks(summary, size);
     QCOMPARE(marks.totals, totals);
@@ -505,7 +507,7 @@ void TestChart::marksAsTheLegendSays()
 
 void TestChart::cannotWrite()
 {
-    const report::Summary summary = report::summarize(known::meetings(), Grouping::Month);
+    const report::Summary summary = summarized(known::meetings(), Grouping::Month);
     for (const QString& name : {u"no-folder/chart.png"_s, u"no-folder/chart.svg"_s}) {
         const QString path = dir_.filePath(name);
         const QString error = writtenChart(path, summary);
@@ -546,7 +548,7 @@ void TestChart::onlyOverARegularFile()
         QVERIFY(QDir().mkpath(path));
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
 
-    const QString error = writtenChart(path, report::summarize(known::meetings(), Grouping::Month));
+    const QString error = writtenChart(path, summarized(known::meetings(), Grouping::Month));
     QVERIFY2(error.contains(path) && error.contains(errorPart), qPrintable(error));
     // Left as it was, and nothing left beside it.
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), before);
@@ -568,7 +570,7 @@ void TestChart::replacedWhole()
         QVERIFY(old.write("not yet a chart") > 0);
     }
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
-    QCOMPARE(writtenChart(path, report::summarize(known::meetings(), Grouping::Month)), QString());
+    QCOMPARE(writtenChart(path, summarized(known::meetings(), Grouping::Month)), QString());
     QImage image;
     QVERIFY(image.load(path, "PNG"));
     struct stat info {};
@@ -595,7 +597,7 @@ void TestChart::aLinkIsRefused()
         const QString path = format == u"png"_s ? link : folder + u"/chart.svg"_s;
         if (format == u"svg"_s)
             QVERIFY(QFile::link(target, path));
-        const QString error = writtenChart(path, report::summarize(known::meetings(), Grouping::Month));
+        const QString error = writtenChart(path, summarized(known::meetings(), Grouping::Month));
         QVERIFY2(error.contains(path) && error.contains(u"リンクです"_s), qPrintable(error));
         QVERIFY(QFileInfo(path).isSymLink());
     }

@@ -9,6 +9,7 @@
 #include "record/record_stream.h"
 #include "report/meeting_check.h"
 #include "report/record_input.h"
+#include "report/tables.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,10 @@
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
+using known::conflict;
+using known::linesV2;
+using known::meetingV2;
+using known::recordV2;
 
 namespace {
 
@@ -61,14 +66,8 @@ Told oneReading(const QStringList& paths, const QByteArrayList& files)
     report::SkippedLines skipped([&told](const QString& message) { told.messages << message; });
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString& path = paths[i];
-        record::RecordStream stream(
-            [&](const record::MeetingRecord& m, qsizetype line) {
-                const QString impossible = report::meterCannotWrite(m);
-                if (impossible.isEmpty())
-                    tally.add(m);
-                else
-                    skipped.add(path, {line, impossible});
-            },
+        record::RecordStream stream = report::meetingStream(
+            [&](const record::MeetingRecord& m, qsizetype) { tally.add(m); },
             [&](const record::LineError& e) { skipped.add(path, e); });
         stream.feed(files[i]);
         stream.finish();
@@ -98,39 +97,6 @@ Told asTheReportReads(const QStringList& paths, QStringList* repeatsTold = nullp
     if (repeatsTold)
         *repeatsTold = repeated + repeats.closing();
     return told;
-}
-
-// A meeting of the second version on 2027-06-15, with the cost and id given.
-record::MeetingRecord meetingV2(qint64 cost, const QString& id)
-{
-    record::MeetingRecord m = known::secondVersion(known::meetings().first(), id);
-    m.costYen = cost;
-    m.started.setDate(QDate(2027, 6, 15));
-    m.ended = m.started.addSecs(m.elapsedSeconds);
-    return m;
-}
-
-QByteArray recordV2(const QList<record::MeetingRecord>& meetings)
-{
-    QByteArray bytes = record::recordHeaderV2();
-    for (const record::MeetingRecord& m : meetings)
-        bytes += record::formatRecordV2(m);
-    return bytes;
-}
-
-QByteArray linesV2(const QList<record::MeetingRecord>& meetings)
-{
-    return recordV2(meetings).mid(record::recordHeaderV2().size());
-}
-
-// What the report says of a copy whose fields differ from the one counted;
-// <0>, <1> for the files' paths.
-QString conflict(const QString& counted, qsizetype countedLine, const QString& other, qsizetype otherLine,
-                 const QString& id)
-{
-    return u"「%1」の %2 行目と「%3」の %4 行目は同じ会議ID（%5）の会議ですが、中身が違います。"
-           u"先にある「%1」の %2 行目の方を数えました"_s
-        .arg(counted, QString::number(countedLine), other, QString::number(otherLine), id);
 }
 
 const QString kSameOnce = u"同じ会議ID の会議が 1 件、重ねてありました。それぞれ一度だけ数えました。"_s;

@@ -9,6 +9,7 @@
 // in two halves too, with the copies whose fields differ told.
 
 #include "record/meeting_record.h"
+#include "record/record_stream.h"
 #include "report/record_input.h"
 #include "known_meetings.h"
 
@@ -24,6 +25,9 @@
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
+using known::linesV2;
+using known::meetingV2;
+using known::recordV2;
 
 namespace {
 
@@ -54,10 +58,8 @@ Run finished(QProcess& process)
     return run;
 }
 
-// Runs the program without a display and with a home of its own; env adds
-// to or, with an empty value, removes from that environment.
-Run runReport(const QStringList& arguments, const QString& home, const QMap<QString, QString>& env = {},
-              const QString& workingFolder = {})
+// The program's environment: no display, and a home of its own.
+QProcessEnvironment withoutDisplay(const QString& home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(u"QT_QPA_PLATFORM"_s); // the program picks offscreen itself
@@ -66,6 +68,15 @@ Run runReport(const QStringList& arguments, const QString& home, const QMap<QStr
     environment.insert(u"HOME"_s, home);
     environment.insert(u"XDG_DATA_HOME"_s, home + u"/data"_s);
     environment.insert(u"XDG_RUNTIME_DIR"_s, home);
+    return environment;
+}
+
+// Runs the program without a display and with a home of its own; env adds
+// to or, with an empty value, removes from that environment.
+Run runReport(const QStringList& arguments, const QString& home, const QMap<QString, QString>& env = {},
+              const QString& workingFolder = {})
+{
+    QProcessEnvironment environment = withoutDisplay(home);
     for (auto it = env.begin(); it != env.end(); ++it) {
         if (it.value().isNull())
             environment.remove(it.key());
@@ -98,14 +109,8 @@ bool putFile(const QString& path, const QByteArray& bytes)
 Run runThroughShell(const QString& setup, const QString& redirect, const QStringList& arguments,
                     const QString& home)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(u"QT_QPA_PLATFORM"_s);
-    environment.remove(u"DISPLAY"_s);
-    environment.insert(u"HOME"_s, home);
-    environment.insert(u"XDG_DATA_HOME"_s, home + u"/data"_s);
-    environment.insert(u"XDG_RUNTIME_DIR"_s, home);
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(withoutDisplay(home));
     process.start(u"/bin/sh"_s, QStringList{u"-c"_s, setup + u"; exec \"$0\" \"$@\" "_s + redirect, kProgram}
                                     + arguments);
     return finished(process);
@@ -128,6 +133,16 @@ QByteArray lineOfA(int column, const QByteArray& value)
     return fields.join(',') + "\r\n";
 }
 
+// The costs of the meetings a list as CSV (--meetings --csv) holds, in turn.
+QStringList costsListed(const QByteArray& csv)
+{
+    QStringList costs;
+    for (const QByteArray& line : csv.split('\n').mid(1))
+        if (!line.isEmpty())
+            costs << QString::fromUtf8(line.split(',')[3]);
+    return costs;
+}
+
 // Messages on standard error, one a line, without the Qt platform's own.
 QStringList messages(const Run& run)
 {
@@ -136,37 +151,11 @@ QStringList messages(const Run& run)
     return lines;
 }
 
-// Meeting A of the known six as the record's second version holds it, with
-// the cost and the id given.
-record::MeetingRecord meetingV2(qint64 cost, const QString& id, QDate day = QDate(2027, 6, 15))
-{
-    record::MeetingRecord m = known::secondVersion(known::meetings().first(), id);
-    m.costYen = cost;
-    m.started.setDate(day);
-    m.ended = m.started.addSecs(m.elapsedSeconds);
-    return m;
-}
-
-QByteArray recordV2(const QList<record::MeetingRecord>& meetings)
-{
-    QByteArray bytes = record::recordHeaderV2();
-    for (const record::MeetingRecord& m : meetings)
-        bytes += record::formatRecordV2(m);
-    return bytes;
-}
-
-QByteArray linesOf(const QList<record::MeetingRecord>& meetings)
-{
-    return recordV2(meetings).mid(record::recordHeaderV2().size());
-}
-
 // What the report says of a copy whose fields differ from the one counted.
 QString conflictMessage(const QString& counted, qsizetype countedLine, const QString& other, qsizetype otherLine,
                         const QString& id)
 {
-    return u"miltoa-report: 「%1」の %2 行目と「%3」の %4 行目は同じ会議ID（%5）の会議ですが、中身が違います。"
-           u"先にある「%1」の %2 行目の方を数えました"_s
-        .arg(counted, QString::number(countedLine), other, QString::number(otherLine), id);
+    return u"miltoa-report: "_s + known::conflict(counted, countedLine, other, otherLine, id);
 }
 
 } // namespace
@@ -267,12 +256,19 @@ void TestProgram::fixtureReadsAsItWasWritten()
     // The fixture was written by Python's csv module: the reader takes all
     // of it, and the writer gives back its very bytes.
     const QByteArray bytes = fileBytes(kFixtures + u"/meetings.csv"_s);
-    const record::ParseResult result = record::parseRecords(bytes);
-    QCOMPARE(result.errors.size(), 0);
-    QCOMPARE(result.records.size(), 320);
     QByteArray written = record::recordHeaderV1();
-    for (const record::MeetingRecord& m : result.records)
-        written += record::formatRecordV1(m);
+    qsizetype read = 0;
+    QStringList skipped;
+    record::RecordStream stream(
+        [&](const record::MeetingRecord& m, qsizetype) {
+            ++read;
+            written += record::formatRecordV1(m);
+        },
+        [&](const record::LineError& e) { skipped << e.reason; });
+    stream.feed(bytes);
+    stream.finish();
+    QCOMPARE(skipped, QStringList());
+    QCOMPARE(read, 320);
     QCOMPARE(written, bytes);
 }
 
@@ -974,14 +970,10 @@ void TestProgram::largeRecordCountedOnce()
     QVERIFY(listed.finished);
     QCOMPARE(listed.exitCode, 0);
     QCOMPARE(::messages(listed), messages);
-    QByteArrayList placed;
-    for (const QByteArray& line : listed.out.split('\n').mid(1))
-        if (!line.isEmpty())
-            placed << line.split(',')[3];
-    QByteArrayList expected;
+    QStringList expected;
     for (qint64 c : counted)
-        expected << QByteArray::number(c);
-    QCOMPARE(placed, expected);
+        expected << QString::number(c);
+    QCOMPARE(costsListed(listed.out), expected);
 }
 
 void TestProgram::idsComparedWhole_data()
@@ -1104,11 +1096,7 @@ void TestProgram::conflictingCopies()
     QVERIFY(listed.finished);
     QCOMPARE(listed.exitCode, 0);
     QCOMPARE(::messages(listed), messages);
-    QStringList costs;
-    for (const QByteArray& line : listed.out.split('\n').mid(1))
-        if (!line.isEmpty())
-            costs << QString::fromUtf8(line.split(',')[3]);
-    QCOMPARE(costs, costsListed);
+    QCOMPARE(::costsListed(listed.out), costsListed);
 }
 
 void TestProgram::firstCopyOutsideTheDates()
@@ -1138,7 +1126,7 @@ void TestProgram::placesNamedAsWritten()
     // as it is, where a line is skipped and where copies differ.
     const QString id = u"0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a10"_s;
     const QString path = home() + u"/%1 %2 100%.csv"_s;
-    QVERIFY(putFile(path, recordV2({meetingV2(1000, id)}) + "cut,\r\n" + linesOf({meetingV2(2000, id)})));
+    QVERIFY(putFile(path, recordV2({meetingV2(1000, id)}) + "cut,\r\n" + linesV2({meetingV2(2000, id)})));
     for (const QStringList& mode : {QStringList(), QStringList{u"--meetings"_s}}) {
         const Run run = runReport(QStringList{u"--file"_s, path} + mode, home());
         QCOMPARE(run.exitCode, 0);

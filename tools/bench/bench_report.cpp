@@ -15,13 +15,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 
+#include "base/file_access.h"
 #include "record/meeting_record.h"
 #include "record/record_stream.h"
-#include "report/meeting_check.h"
 #include "report/output.h"
 #include "report/record_input.h"
-#include "report/summary.h"
+#include "report/tables.h"
+#include "report/tally.h"
 
 namespace {
 
@@ -65,6 +67,15 @@ QByteArray makeRecord(int count)
         bytes += record::formatRecordV1(m);
     }
     return bytes;
+}
+
+// Hands the file's bytes to piece, a piece at a time.
+void readPieces(const QString& path, const std::function<void(QByteArrayView piece)>& piece)
+{
+    (void)base::readFileInPieces(path, {std::numeric_limits<qint64>::max()}, [&piece](QByteArrayView bytes) {
+        piece(bytes);
+        return true;
+    });
 }
 
 double medianMs(int runs, const std::function<void()>& work)
@@ -114,13 +125,13 @@ int main(int argc, char* argv[])
     qint64 skipped = 0;
     const double read = medianMs(runs, [&] {
         bytes = 0;
-        (void)report::readRecordFile(path, [&](QByteArrayView piece) { bytes += piece.size(); });
+        readPieces(path, [&](QByteArrayView piece) { bytes += piece.size(); });
     });
     const double parse = medianMs(runs, [&] {
         meetings = skipped = 0;
         record::RecordStream stream([&](const record::MeetingRecord&, qsizetype) { ++meetings; },
                                     [&](const record::LineError&) { ++skipped; });
-        (void)report::readRecordFile(path, [&](QByteArrayView piece) { stream.feed(piece); });
+        readPieces(path, [&](QByteArrayView piece) { stream.feed(piece); });
         stream.finish();
     });
     if (meetings != count || skipped != 0) {
@@ -130,13 +141,10 @@ int main(int argc, char* argv[])
     }
     const double checked = medianMs(runs, [&] {
         report::Tally tally(report::Grouping::Month);
-        record::RecordStream stream(
-            [&](const record::MeetingRecord& meeting, qsizetype) {
-                if (report::meterCannotWrite(meeting).isEmpty())
-                    tally.add(meeting);
-            },
-            [&](const record::LineError&) {});
-        (void)report::readRecordFile(path, [&](QByteArrayView piece) { stream.feed(piece); });
+        record::RecordStream stream = report::meetingStream(
+            [&](const record::MeetingRecord& meeting, qsizetype) { tally.add(meeting); },
+            [](const record::LineError&) {});
+        readPieces(path, [&](QByteArrayView piece) { stream.feed(piece); });
         stream.finish();
     });
     auto counted = [&](report::Grouping grouping) {
