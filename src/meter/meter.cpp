@@ -1,6 +1,7 @@
 #include "meter/meter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "meter/texts.h"
 
@@ -43,10 +44,16 @@ double Meter::rate() const
 
 std::u16string Meter::targetTimeText() const { return meter::targetTimeText(targetHours_, targetMinutePart_); }
 
-void Meter::runTimer(bool running)
+void Meter::showCost(std::u16string text)
 {
-    timerRunning_ = running;
-    view_.runTimer(running);
+    shownCost_ = std::move(text);
+    view_.showCost(*shownCost_);
+}
+
+void Meter::showTime(std::u16string text)
+{
+    shownTime_ = std::move(text);
+    view_.showTime(*shownTime_);
 }
 
 void Meter::setCaption(Caption caption)
@@ -85,7 +92,7 @@ void Meter::tick()
                 meeting_.attendeeMinutes[grade] += counts_[grade].value();
         }
         totalCost_ += rate();
-        view_.showCost(edition_.costText(totalCost_));
+        showCost(edition_.costText(totalCost_));
         seconds_ = 0;
         ++minutes_;
     }
@@ -99,8 +106,8 @@ void Meter::tick()
     // (infinite counts against costs of both signs) stops at the cap as well.
     if (!(totalCost_ <= costCap)) {
         totalCost_ = costCap;
-        view_.showCost(edition_.costText(totalCost_));
-        runTimer(false);
+        showCost(edition_.costText(totalCost_));
+        timerRunning_ = false;
         startPresses_ = 0;
         view_.enableStart(false);
         view_.showStatus(edition_.capped);
@@ -111,7 +118,7 @@ void Meter::tick()
 
     // Hours take no part: at a whole hour the pause waits one tick.
     if (attendeeTotal() <= 0 && minutes_ + seconds_ > 0) {
-        runTimer(false);
+        timerRunning_ = false;
         startPresses_ = 0;
         setCaption(Caption::Resume);
         view_.showStatus(edition_.nobodyLeft);
@@ -119,13 +126,13 @@ void Meter::tick()
 
     if (pendingResets_ > 0) {
         totalCost_ = 0;
-        view_.showCost(edition_.costText(0));
+        showCost(edition_.costText(0));
         seconds_ = minutes_ = 0;
         hours_ = 0;
         pendingResets_ = 0;
     }
 
-    view_.showTime(elapsedText(hours_, minutes_, seconds_));
+    showTime(elapsedText(hours_, minutes_, seconds_));
 
     if (edition_.hasTarget)
         plannedCostAndAlert();
@@ -160,10 +167,10 @@ void Meter::pressStart(const std::optional<CostTable>& table)
     }
     ++startPresses_;
     if (startPresses_ % 2 == 1) {
-        runTimer(true);
+        timerRunning_ = true;
         setCaption(Caption::Running);
     } else {
-        runTimer(false);
+        timerRunning_ = false;
         setCaption(Caption::Resume);
         view_.showStatus(edition_.paused);
     }
@@ -197,8 +204,8 @@ void Meter::pressReset()
         view_.showTargetTimeLabel(false);
     }
 
-    view_.showTime(elapsedText(0, 0, 0));
-    view_.showCost(edition_.costText(0));
+    showTime(elapsedText(0, 0, 0));
+    showCost(edition_.costText(0));
 
     counts_.fill(HeldCount::number(0));
     for (Grade grade : Grade::ascending())

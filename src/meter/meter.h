@@ -67,10 +67,17 @@ public:
     double subtotal(Grade grade) const { return subtotals_[grade]; } // count × cost per minute
     const HeldCount& count(Grade grade) const { return counts_[grade]; }
     const std::u16string& countText(Grade grade) const { return boxTexts_[grade]; }
+    // The running cost and the elapsed time as the meter last showed them:
+    // what a window brought up now shows. Nothing before the first time the
+    // meter shows one (the windows' own start-up texts stand until then).
+    const std::optional<std::u16string>& shownCost() const { return shownCost_; }
+    const std::optional<std::u16string>& shownTime() const { return shownTime_; }
     std::int64_t targetHours() const { return targetHours_; }
     int targetMinutePart() const { return targetMinutePart_; } // 0, 15, 30 or 45
     double plannedCost() const { return plannedCost_; }
     bool alertOn() const { return alertOn_; }
+    // Whether the one-second timer runs: what fires the ticks follows this
+    // after each operation.
     bool timerRunning() const { return timerRunning_; }
 
     const MeetingTally& meeting() const { return meeting_; }
@@ -86,7 +93,8 @@ public:
 private:
     enum class Caption { StartUp, Running, Resume, AfterReset };
 
-    void runTimer(bool running);
+    void showCost(std::u16string text);
+    void showTime(std::u16string text);
     void setCaption(Caption caption);
     void writeCountBox(Grade grade, const std::u16string& text);
     void runCountTextChange(Grade grade);
@@ -101,6 +109,8 @@ private:
     PerGrade<HeldCount> counts_;
     PerGrade<std::u16string> boxTexts_;
     PerGrade<double> subtotals_;
+    std::optional<std::u16string> shownCost_;
+    std::optional<std::u16string> shownTime_;
     int seconds_ = 0;
     int minutes_ = 0;
     std::int64_t hours_ = 0;

@@ -19,7 +19,6 @@ struct SilentView final : meter::MeterView {
     void showStartCaption(std::u16string_view) override {}
     void enableStart(bool) override {}
     void enableReset(bool) override {}
-    void runTimer(bool) override {}
     void showCountText(meter::Grade, std::u16string_view) override {}
 };
 
