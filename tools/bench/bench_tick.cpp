@@ -9,6 +9,7 @@
 #include "mini/mini_bar.h"
 #include "meter/meter.h"
 #include "ui/app.h"
+#include "ui/placement.h"
 
 namespace {
 
@@ -35,7 +36,11 @@ class BenchTick : public QObject {
     }
 
 private slots:
-    void initTestCase() { ui::setUpApplication(*qApp); }
+    void initTestCase()
+    {
+        ui::setUpApplication(*qApp);
+        ui::setKeepingOnScreen(false); // the windows stay where drawn up: placing them is not measured
+    }
 
     void engineTick()
     {
