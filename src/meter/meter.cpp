@@ -13,19 +13,6 @@ Meter::Meter(const Edition& edition, MeterView& view)
     boxTexts_.fill(u"0");
 }
 
-RunState Meter::state() const
-{
-    if (startPresses_ % 2 == 1 && timerRunning_)
-        return RunState::Running;
-    if (startPresses_ > 0)
-        return RunState::Paused;
-    if (!timerRunning_ && caption_ == Caption::Resume)
-        return RunState::AutoPaused;
-    if (!timerRunning_ && caption_ == Caption::Running)
-        return RunState::Capped;
-    return RunState::Idle;
-}
-
 double Meter::attendeeTotal() const
 {
     double total = 0;
@@ -58,12 +45,10 @@ void Meter::showTime(std::u16string text)
 
 void Meter::setCaption(Caption caption)
 {
-    caption_ = caption;
     switch (caption) {
     case Caption::Running: view_.showStartCaption(edition_.startCaptionRunning); break;
     case Caption::Resume: view_.showStartCaption(edition_.startCaptionResume); break;
     case Caption::AfterReset: view_.showStartCaption(edition_.startCaptionAfterReset); break;
-    case Caption::StartUp: break; // the window's own start-up caption
     }
 }
 
@@ -75,11 +60,12 @@ void Meter::tick()
         subtotals_[grade] = counts_[grade].value() * table_.cost(grade);
     // A Reset that waits for this tick has ended the meeting already.
     const bool inMeeting = meeting_.underway && pendingResets_ == 0;
-    if (inMeeting && startPresses_ % 2 == 1)
+    if (inMeeting && state_ == RunState::Running)
         for (Grade grade : Grade::ascending())
             meeting_.largestCounts[grade] = std::max(meeting_.largestCounts[grade], counts_[grade].value());
 
-    if (startPresses_ == 0) {
+    // Only a meeting under way, running or paused, counts time.
+    if (state_ != RunState::Running && state_ != RunState::Paused) {
         seconds_ = 0;
         minutes_ = 0;
         hours_ = 0;
@@ -108,7 +94,7 @@ void Meter::tick()
         totalCost_ = costCap;
         showCost(edition_.costText(totalCost_));
         timerRunning_ = false;
-        startPresses_ = 0;
+        state_ = RunState::Capped;
         view_.enableStart(false);
         view_.showStatus(edition_.capped);
     }
@@ -119,7 +105,7 @@ void Meter::tick()
     // Hours take no part: at a whole hour the pause waits one tick.
     if (attendeeTotal() <= 0 && minutes_ + seconds_ > 0) {
         timerRunning_ = false;
-        startPresses_ = 0;
+        state_ = RunState::AutoPaused;
         setCaption(Caption::Resume);
         view_.showStatus(edition_.nobodyLeft);
     }
@@ -165,11 +151,12 @@ void Meter::pressStart(const std::optional<CostTable>& table)
         meeting_ = {};
         meeting_.underway = true;
     }
-    ++startPresses_;
-    if (startPresses_ % 2 == 1) {
+    if (state_ != RunState::Running) {
+        state_ = RunState::Running;
         timerRunning_ = true;
         setCaption(Caption::Running);
     } else {
+        state_ = RunState::Paused;
         timerRunning_ = false;
         setCaption(Caption::Resume);
         view_.showStatus(edition_.paused);
@@ -190,7 +177,7 @@ void Meter::pressReset()
     meeting_ = {}; // the meeting ends; the next Start begins another
     ++pendingResets_;
     view_.enableDisplayButton(false);
-    startPresses_ = 0;
+    state_ = RunState::Idle;
     setCaption(Caption::AfterReset);
     if (edition_.resetWritesStatus)
         view_.showStatus(edition_.afterReset);

@@ -13,7 +13,15 @@
 
 namespace meter {
 
-enum class RunState { Idle, Running, Paused, AutoPaused, Capped };
+// Where the meter stands: what Start does next, and whether the tick holds
+// the time at zero, follow from this alone.
+enum class RunState {
+    Idle,       // start-up, and after a Reset: the time held at zero; Start starts
+    Running,    // after Start or Resume; Start pauses
+    Paused,     // after a pause; Start resumes
+    AutoPaused, // nobody left; Start resumes
+    Capped,     // the cost reached the cap; Start runs on from it
+};
 
 // What a meeting has come to, for its record. A meeting runs from the first
 // press of Start after start-up or a Reset to the next Reset (or the end of
@@ -40,8 +48,8 @@ public:
 
     // One second: the timer fired.
     void tick();
-    // The start button: start, pause or resume, told apart by the parity of
-    // its presses. Every press reads the cost table file again: table is what
+    // The start button: a running meter pauses; any other starts or
+    // resumes. Every press reads the cost table file again: table is what
     // that read gave, nothing when it failed (the costs last read stay).
     void pressStart(const std::optional<CostTable>& table);
     // The reset button. The tick's own counters are zeroed by the next tick.
@@ -62,7 +70,6 @@ public:
     int minutes() const { return minutes_; }          // of the current hour
     std::int64_t hours() const { return hours_; }
     double totalCost() const { return totalCost_; }
-    std::int64_t startPresses() const { return startPresses_; } // since the last reset or stop; odd while running
     std::int64_t pendingResets() const { return pendingResets_; }
     double subtotal(Grade grade) const { return subtotals_[grade]; } // count × cost per minute
     const HeldCount& count(Grade grade) const { return counts_[grade]; }
@@ -83,7 +90,7 @@ public:
     const MeetingTally& meeting() const { return meeting_; }
     std::int64_t elapsedSeconds() const { return hours_ * 3600 + minutes_ * 60 + seconds_; }
 
-    RunState state() const;
+    RunState state() const { return state_; }
     double attendeeTotal() const;
     double rate() const; // the meeting's cost per minute: the sum of the subtotals
     std::int64_t elapsedMinutes() const { return hours_ * 60 + minutes_; }
@@ -91,7 +98,7 @@ public:
     std::u16string targetTimeText() const;
 
 private:
-    enum class Caption { StartUp, Running, Resume, AfterReset };
+    enum class Caption { Running, Resume, AfterReset };
 
     void showCost(std::u16string text);
     void showTime(std::u16string text);
@@ -115,10 +122,9 @@ private:
     int minutes_ = 0;
     std::int64_t hours_ = 0;
     double totalCost_ = 0;
-    std::int64_t startPresses_ = 0;
+    RunState state_ = RunState::Idle;
     std::int64_t pendingResets_ = 0;
     bool timerRunning_ = true; // the timer runs from the window's creation
-    Caption caption_ = Caption::StartUp;
 
     int targetMinutePart_ = 0;
     std::int64_t targetHours_ = 0;

@@ -121,7 +121,6 @@ private slots:
         QVERIFY(!rig.meter.timerRunning());
         QVERIFY(!rig.view.startEnabled);
         QCOMPARE(rig.view.caption, QStringLiteral("休憩/終了")); // unchanged
-        QCOMPARE(rig.meter.startPresses(), 0);
         QCOMPARE(rig.meter.state(), RunState::Capped);
         QCOMPARE(rig.view.time, QStringLiteral("00時間03分00秒"));
         rig.seconds(10);
