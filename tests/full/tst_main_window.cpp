@@ -57,8 +57,8 @@ private slots:
     void initTestCase()
     {
         ui::setUpApplication(*qApp);
-        // Offscreen the windows keep the places they are drawn up with (a
-        // fixed 800 × 600 area is no screen anyone looks at).
+        // Offscreen the windows keep the places they are drawn up with (its
+        // fixed area is no screen anyone looks at).
         ui::setKeepingOnScreen(false);
         // The programs' own place for the file is this home's, too.
         QCOMPARE(QDir::cleanPath(base::Locations::standard(QProcessEnvironment::systemEnvironment()).costTable()), QDir::cleanPath(tablePath()));

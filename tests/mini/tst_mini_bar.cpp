@@ -35,8 +35,8 @@ private slots:
     void initTestCase()
     {
         ui::setUpApplication(*qApp);
-        // Offscreen the windows keep the places they are drawn up with (a
-        // fixed 800 × 600 area is no screen anyone looks at).
+        // Offscreen the windows keep the places they are drawn up with (its
+        // fixed area is no screen anyone looks at).
         ui::setKeepingOnScreen(false);
     }
 

@@ -101,7 +101,7 @@ QProcessEnvironment programEnvironment()
 std::unique_ptr<Program> startProgram(const QString& edition)
 {
     // The offscreen platform has no screen anyone looks at, only a fixed
-    // 800 × 600 area: there the windows keep the places they are drawn up
+    // area of its own: there the windows keep the places they are drawn up
     // with, which is what the layouts show. (On a real screen, as for the
     // look tool, they are kept on it as in the programs.)
     ui::setKeepingOnScreen(QGuiApplication::platformName() != QLatin1String("offscreen"));
