@@ -227,13 +227,15 @@ std::unique_ptr<LargeDisplay> MainWindow::makeLargeDisplay()
 void MainWindow::showLargeDisplay()
 {
     // Opened anew, it goes where the room sees it. Brought up with what the
-    // main window shows now; its colours and the target label's visibility
-    // stay as they are.
+    // meter shows now; its colours and the target label's visibility stay as
+    // they are.
     if (!largeDisplay_.exists() || !largeDisplay_.ifExists()->isVisible())
         largeDisplay_.get().openForTheRoom(session().largeDisplayPlace());
     LargeDisplay& display = largeDisplay_.show();
-    display.costLabel()->setText(costLabel_->text());
-    display.timeLabel()->setText(timeLabel_->text());
+    if (const auto& cost = meter().shownCost())
+        display.costLabel()->setText(shell::toQString(*cost));
+    if (const auto& time = meter().shownTime())
+        display.timeLabel()->setText(shell::toQString(*time));
     if (meter().targetMinutes() > 0)
         display.targetTimeLabel()->setText(shell::toQString(meter().targetTimeText()));
 }

@@ -1,6 +1,7 @@
 #include "meter/meter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "meter/texts.h"
 
@@ -10,19 +11,6 @@ Meter::Meter(const Edition& edition, MeterView& view)
     : edition_(edition), view_(view)
 {
     boxTexts_.fill(u"0");
-}
-
-RunState Meter::state() const
-{
-    if (startPresses_ % 2 == 1 && timerRunning_)
-        return RunState::Running;
-    if (startPresses_ > 0)
-        return RunState::Paused;
-    if (!timerRunning_ && caption_ == Caption::Resume)
-        return RunState::AutoPaused;
-    if (!timerRunning_ && caption_ == Caption::Running)
-        return RunState::Capped;
-    return RunState::Idle;
 }
 
 double Meter::attendeeTotal() const
@@ -43,20 +31,24 @@ double Meter::rate() const
 
 std::u16string Meter::targetTimeText() const { return meter::targetTimeText(targetHours_, targetMinutePart_); }
 
-void Meter::runTimer(bool running)
+void Meter::showCost(std::u16string text)
 {
-    timerRunning_ = running;
-    view_.runTimer(running);
+    shownCost_ = std::move(text);
+    view_.showCost(*shownCost_);
+}
+
+void Meter::showTime(std::u16string text)
+{
+    shownTime_ = std::move(text);
+    view_.showTime(*shownTime_);
 }
 
 void Meter::setCaption(Caption caption)
 {
-    caption_ = caption;
     switch (caption) {
     case Caption::Running: view_.showStartCaption(edition_.startCaptionRunning); break;
     case Caption::Resume: view_.showStartCaption(edition_.startCaptionResume); break;
     case Caption::AfterReset: view_.showStartCaption(edition_.startCaptionAfterReset); break;
-    case Caption::StartUp: break; // the window's own start-up caption
     }
 }
 
@@ -68,11 +60,12 @@ void Meter::tick()
         subtotals_[grade] = counts_[grade].value() * table_.cost(grade);
     // A Reset that waits for this tick has ended the meeting already.
     const bool inMeeting = meeting_.underway && pendingResets_ == 0;
-    if (inMeeting && startPresses_ % 2 == 1)
+    if (inMeeting && state_ == RunState::Running)
         for (Grade grade : Grade::ascending())
             meeting_.largestCounts[grade] = std::max(meeting_.largestCounts[grade], counts_[grade].value());
 
-    if (startPresses_ == 0) {
+    // Only a meeting under way, running or paused, counts time.
+    if (state_ != RunState::Running && state_ != RunState::Paused) {
         seconds_ = 0;
         minutes_ = 0;
         hours_ = 0;
@@ -85,7 +78,7 @@ void Meter::tick()
                 meeting_.attendeeMinutes[grade] += counts_[grade].value();
         }
         totalCost_ += rate();
-        view_.showCost(edition_.costText(totalCost_));
+        showCost(edition_.costText(totalCost_));
         seconds_ = 0;
         ++minutes_;
     }
@@ -99,9 +92,9 @@ void Meter::tick()
     // (infinite counts against costs of both signs) stops at the cap as well.
     if (!(totalCost_ <= costCap)) {
         totalCost_ = costCap;
-        view_.showCost(edition_.costText(totalCost_));
-        runTimer(false);
-        startPresses_ = 0;
+        showCost(edition_.costText(totalCost_));
+        timerRunning_ = false;
+        state_ = RunState::Capped;
         view_.enableStart(false);
         view_.showStatus(edition_.capped);
     }
@@ -111,21 +104,21 @@ void Meter::tick()
 
     // Hours take no part: at a whole hour the pause waits one tick.
     if (attendeeTotal() <= 0 && minutes_ + seconds_ > 0) {
-        runTimer(false);
-        startPresses_ = 0;
+        timerRunning_ = false;
+        state_ = RunState::AutoPaused;
         setCaption(Caption::Resume);
         view_.showStatus(edition_.nobodyLeft);
     }
 
     if (pendingResets_ > 0) {
         totalCost_ = 0;
-        view_.showCost(edition_.costText(0));
+        showCost(edition_.costText(0));
         seconds_ = minutes_ = 0;
         hours_ = 0;
         pendingResets_ = 0;
     }
 
-    view_.showTime(elapsedText(hours_, minutes_, seconds_));
+    showTime(elapsedText(hours_, minutes_, seconds_));
 
     if (edition_.hasTarget)
         plannedCostAndAlert();
@@ -158,12 +151,13 @@ void Meter::pressStart(const std::optional<CostTable>& table)
         meeting_ = {};
         meeting_.underway = true;
     }
-    ++startPresses_;
-    if (startPresses_ % 2 == 1) {
-        runTimer(true);
+    if (state_ != RunState::Running) {
+        state_ = RunState::Running;
+        timerRunning_ = true;
         setCaption(Caption::Running);
     } else {
-        runTimer(false);
+        state_ = RunState::Paused;
+        timerRunning_ = false;
         setCaption(Caption::Resume);
         view_.showStatus(edition_.paused);
     }
@@ -183,7 +177,7 @@ void Meter::pressReset()
     meeting_ = {}; // the meeting ends; the next Start begins another
     ++pendingResets_;
     view_.enableDisplayButton(false);
-    startPresses_ = 0;
+    state_ = RunState::Idle;
     setCaption(Caption::AfterReset);
     if (edition_.resetWritesStatus)
         view_.showStatus(edition_.afterReset);
@@ -197,8 +191,8 @@ void Meter::pressReset()
         view_.showTargetTimeLabel(false);
     }
 
-    view_.showTime(elapsedText(0, 0, 0));
-    view_.showCost(edition_.costText(0));
+    showTime(elapsedText(0, 0, 0));
+    showCost(edition_.costText(0));
 
     counts_.fill(HeldCount::number(0));
     for (Grade grade : Grade::ascending())

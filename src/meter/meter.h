@@ -13,7 +13,15 @@
 
 namespace meter {
 
-enum class RunState { Idle, Running, Paused, AutoPaused, Capped };
+// Where the meter stands: what Start does next, and whether the tick holds
+// the time at zero, follow from this alone.
+enum class RunState {
+    Idle,       // start-up, and after a Reset: the time held at zero; Start starts
+    Running,    // after Start or Resume; Start pauses
+    Paused,     // after a pause; Start resumes
+    AutoPaused, // nobody left; Start resumes
+    Capped,     // the cost reached the cap; Start runs on from it
+};
 
 // What a meeting has come to, for its record. A meeting runs from the first
 // press of Start after start-up or a Reset to the next Reset (or the end of
@@ -40,8 +48,8 @@ public:
 
     // One second: the timer fired.
     void tick();
-    // The start button: start, pause or resume, told apart by the parity of
-    // its presses. Every press reads the cost table file again: table is what
+    // The start button: a running meter pauses; any other starts or
+    // resumes. Every press reads the cost table file again: table is what
     // that read gave, nothing when it failed (the costs last read stay).
     void pressStart(const std::optional<CostTable>& table);
     // The reset button. The tick's own counters are zeroed by the next tick.
@@ -62,21 +70,27 @@ public:
     int minutes() const { return minutes_; }          // of the current hour
     std::int64_t hours() const { return hours_; }
     double totalCost() const { return totalCost_; }
-    std::int64_t startPresses() const { return startPresses_; } // since the last reset or stop; odd while running
     std::int64_t pendingResets() const { return pendingResets_; }
     double subtotal(Grade grade) const { return subtotals_[grade]; } // count × cost per minute
     const HeldCount& count(Grade grade) const { return counts_[grade]; }
     const std::u16string& countText(Grade grade) const { return boxTexts_[grade]; }
+    // The running cost and the elapsed time as the meter last showed them:
+    // what a window brought up now shows. Nothing before the first time the
+    // meter shows one (the windows' own start-up texts stand until then).
+    const std::optional<std::u16string>& shownCost() const { return shownCost_; }
+    const std::optional<std::u16string>& shownTime() const { return shownTime_; }
     std::int64_t targetHours() const { return targetHours_; }
     int targetMinutePart() const { return targetMinutePart_; } // 0, 15, 30 or 45
     double plannedCost() const { return plannedCost_; }
     bool alertOn() const { return alertOn_; }
+    // Whether the one-second timer runs: what fires the ticks follows this
+    // after each operation.
     bool timerRunning() const { return timerRunning_; }
 
     const MeetingTally& meeting() const { return meeting_; }
     std::int64_t elapsedSeconds() const { return hours_ * 3600 + minutes_ * 60 + seconds_; }
 
-    RunState state() const;
+    RunState state() const { return state_; }
     double attendeeTotal() const;
     double rate() const; // the meeting's cost per minute: the sum of the subtotals
     std::int64_t elapsedMinutes() const { return hours_ * 60 + minutes_; }
@@ -84,9 +98,10 @@ public:
     std::u16string targetTimeText() const;
 
 private:
-    enum class Caption { StartUp, Running, Resume, AfterReset };
+    enum class Caption { Running, Resume, AfterReset };
 
-    void runTimer(bool running);
+    void showCost(std::u16string text);
+    void showTime(std::u16string text);
     void setCaption(Caption caption);
     void writeCountBox(Grade grade, const std::u16string& text);
     void runCountTextChange(Grade grade);
@@ -101,14 +116,15 @@ private:
     PerGrade<HeldCount> counts_;
     PerGrade<std::u16string> boxTexts_;
     PerGrade<double> subtotals_;
+    std::optional<std::u16string> shownCost_;
+    std::optional<std::u16string> shownTime_;
     int seconds_ = 0;
     int minutes_ = 0;
     std::int64_t hours_ = 0;
     double totalCost_ = 0;
-    std::int64_t startPresses_ = 0;
+    RunState state_ = RunState::Idle;
     std::int64_t pendingResets_ = 0;
     bool timerRunning_ = true; // the timer runs from the window's creation
-    Caption caption_ = Caption::StartUp;
 
     int targetMinutePart_ = 0;
     std::int64_t targetHours_ = 0;

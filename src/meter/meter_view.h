@@ -18,6 +18,8 @@ enum class AlertColour {
 // decides every text; the windows only put it where it belongs. Writes into a
 // secondary window (large display, price window) create it hidden when it
 // does not exist. What an edition does not have, its windows leave alone.
+// Running the one-second timer is not the view's: the meter keeps whether it
+// runs (Meter::timerRunning), and what fires the ticks follows that.
 class MeterView {
 public:
     virtual ~MeterView() = default;
@@ -31,7 +33,6 @@ public:
     virtual void showStartCaption(std::u16string_view caption) = 0;
     virtual void enableStart(bool enabled) = 0;
     virtual void enableReset(bool enabled) = 0;
-    virtual void runTimer(bool running) = 0;
     // Puts a text into a grade's count box. The meter runs the box's text change
     // itself, so the window must not report this write back as an edit.
     virtual void showCountText(Grade grade, std::u16string_view text) = 0;

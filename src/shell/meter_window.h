@@ -93,7 +93,6 @@ protected:
     void showStartCaption(std::u16string_view caption) override;
     void enableStart(bool enabled) override;
     void enableReset(bool enabled) override;
-    void runTimer(bool) override {} // the session runs the timer
     void showCountText(meter::Grade grade, std::u16string_view text) override;
 
 private:

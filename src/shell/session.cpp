@@ -14,7 +14,7 @@
 namespace shell {
 
 Session::Session(const meter::Edition& edition, SessionSetup setup, meter::MeterView& view, QObject* parent)
-    : QObject(parent), edition_(edition), setup_(std::move(setup)), view_(view), meter_(edition, *this),
+    : QObject(parent), edition_(edition), setup_(std::move(setup)), meter_(edition, view),
       screenAwake_(QStringLiteral("ミルトア"))
 {
     if (setup_.steady) {
@@ -122,6 +122,7 @@ void Session::end()
 
 void Session::afterOperation()
 {
+    followTimer();
     // The end of a meeting is when the meter last stopped charging: a pause,
     // the cap, nobody left (or the record's moment while it runs).
     const bool running = meter_.state() == meter::RunState::Running;
@@ -177,11 +178,12 @@ void Session::recordMeeting(bool programEnds)
         emit problem(recorded.problem().message);
 }
 
-void Session::runTimer(bool running)
+void Session::followTimer()
 {
     if (setup_.timerMode == TimerMode::Manual)
         return; // the meter keeps the state; only the runner fires ticks
-    // Switching on a timer that runs keeps its rhythm.
+    // A timer that runs already keeps its rhythm.
+    const bool running = meter_.timerRunning();
     if (running && !timer_->isActive())
         timer_->start();
     else if (!running)

@@ -56,8 +56,8 @@ struct DisplayPlace {
 // every press of Start, the meeting record, the screen kept awake while the
 // meter runs, and the wall clock. It decides when a meeting starts and ends
 // and what goes into the record. The windows forward the user's operations
-// to it and show what the meter tells them (the view).
-class Session : public QObject, private meter::MeterView {
+// to it; the meter tells them what to show (the view) directly.
+class Session : public QObject {
     Q_OBJECT
 public:
     // parent: the main window, whose named parts include Timer2.
@@ -111,27 +111,12 @@ private:
     // At each charged minute: the meeting kept beside the record.
     void keepMeetingInProgress();
 
-    // meter::MeterView: everything goes to the windows but the timer.
-    void showCost(std::u16string_view text) override { view_.showCost(text); }
-    void showTime(std::u16string_view text) override { view_.showTime(text); }
-    void showStatus(const meter::StatusText& status) override { view_.showStatus(status); }
-    void showStartCaption(std::u16string_view caption) override { view_.showStartCaption(caption); }
-    void enableStart(bool enabled) override { view_.enableStart(enabled); }
-    void enableReset(bool enabled) override { view_.enableReset(enabled); }
-    void runTimer(bool running) override;
-    void showCountText(meter::Grade grade, std::u16string_view text) override { view_.showCountText(grade, text); }
-    void enableDisplayButton(bool enabled) override { view_.enableDisplayButton(enabled); }
-    void showTarget(std::u16string_view hours, std::u16string_view minutes) override { view_.showTarget(hours, minutes); }
-    void showTargetTime(std::u16string_view text) override { view_.showTargetTime(text); }
-    void showTargetTimeLabel(bool visible) override { view_.showTargetTimeLabel(visible); }
-    void showPlannedCost(std::u16string_view text) override { view_.showPlannedCost(text); }
-    void showAlertColour(meter::AlertColour colour) override { view_.showAlertColour(colour); }
-    void selectAlertOff() override { view_.selectAlertOff(); }
-    void showDisplay() override { view_.showDisplay(); }
+    // Timer2 runs exactly while the meter says its timer runs (the runner's
+    // manual timer never runs: only the runner fires ticks).
+    void followTimer();
 
     const meter::Edition& edition_;
     SessionSetup setup_;
-    meter::MeterView& view_;
     meter::Meter meter_;
     ScreenAwake screenAwake_;
     QTimer* timer_ = nullptr;

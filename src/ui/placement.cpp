@@ -1,7 +1,6 @@
 #include "ui/placement.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -28,6 +27,8 @@ int fitSpan(int start, int length, int areaStart, int areaLength)
 }
 
 double distance(const QPoint& a, const QPoint& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+
+bool keepingOnScreen = true;
 
 } // namespace
 
@@ -101,6 +102,10 @@ public:
         window->installEventFilter(this);
         watch_.setInterval(40);
         connect(&watch_, &QTimer::timeout, this, &ScreenKeeper::watchFrame);
+        // After a few seconds the window is left alone, whatever its frame.
+        giveUp_.setSingleShot(true);
+        giveUp_.setInterval(3000);
+        connect(&giveUp_, &QTimer::timeout, &watch_, &QTimer::stop);
     }
 
 protected:
@@ -119,7 +124,7 @@ protected:
             } else {
                 placeLater_ = true;
             }
-            since_.start();
+            giveUp_.start();
             watch_.start();
         }
         return false;
@@ -129,9 +134,9 @@ private:
     void watchFrame()
     {
         // Once the frame is there and stays, or the user or the window
-        // manager has taken the window over (maximised, minimised), or after
-        // a few seconds, the window is left alone.
-        if (!window_->isVisible() || window_->windowState() != Qt::WindowNoState || since_.elapsed() > 3000) {
+        // manager has taken the window over (maximised, minimised), the
+        // window is left alone.
+        if (!window_->isVisible() || window_->windowState() != Qt::WindowNoState) {
             watch_.stop();
             return;
         }
@@ -233,19 +238,18 @@ private:
     bool placed_ = false;
     bool placeLater_ = false;
     QTimer watch_;
-    QElapsedTimer since_;
+    QTimer giveUp_;
     int steady_ = 0;
 };
 
 } // namespace
 
+void setKeepingOnScreen(bool keep) { keepingOnScreen = keep; }
+
 void keepOnScreen(QWidget* window, QWidget* mainWindow, std::optional<QPoint> twipsTopLeft, Overlap overlap)
 {
-    // The offscreen platform has no screen anyone looks at, only a fixed
-    // 800 × 600 area: there the windows keep the places they are drawn up with.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return;
-    new ScreenKeeper(window, mainWindow, twipsTopLeft, overlap);
+    if (keepingOnScreen)
+        new ScreenKeeper(window, mainWindow, twipsTopLeft, overlap);
 }
 
 void placeWindow(QWidget* window, const QRect& twipsBox, QWidget* mainWindow, Overlap overlap)

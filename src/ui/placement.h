@@ -37,6 +37,12 @@ enum class Overlap { Allowed, AvoidMainWindow };
 void keepOnScreen(QWidget* window, QWidget* mainWindow, std::optional<QPoint> twipsTopLeft,
                   Overlap overlap = Overlap::Allowed);
 
+// Whether keepOnScreen watches the windows it is given from now on: it does
+// unless turned off, before the windows are made, where no screen is looked
+// at and the windows are to keep the places they were drawn up with (the
+// scenario runner's offscreen platform, a fixed area of its own).
+void setKeepingOnScreen(bool keep);
+
 // Gives a top-level window its client area as drawn up (twips, from the
 // screen's top-left corner) and keeps it on the screen as above. mainWindow is
 // nullptr for the main window itself.

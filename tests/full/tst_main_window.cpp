@@ -18,6 +18,7 @@
 #include "full/main_window.h"
 #include "tests/support/window_setup.h"
 #include "ui/app.h"
+#include "ui/placement.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -56,6 +57,9 @@ private slots:
     void initTestCase()
     {
         ui::setUpApplication(*qApp);
+        // Offscreen the windows keep the places they are drawn up with (its
+        // fixed area is no screen anyone looks at).
+        ui::setKeepingOnScreen(false);
         // The programs' own place for the file is this home's, too.
         QCOMPARE(QDir::cleanPath(base::Locations::standard(QProcessEnvironment::systemEnvironment()).costTable()), QDir::cleanPath(tablePath()));
     }

@@ -13,7 +13,10 @@ spelling: "shell/notice.h", <shell/notice.h>, "../shell/notice.h",
 "src/shell/notice.h", a bare "notice.h", <QtWidgets/QWidget>, <QWidget>,
 <qwidget.h>. The engine includes no Qt header at all, and nothing below the
 shell reads the environment or the clock: the start-up settles both and
-hands them down.
+hands them down. That holds for elapsed time too: a layer below the shell
+that waits (the ui's settle delays) does so with the event loop's timers,
+and measures nothing. The platform files that find the user's folders are
+the one exception, each named with the one read it may make.
 """
 
 import os
@@ -23,12 +26,68 @@ import tempfile
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
-# What reads the environment or the clock.
-ENVIRONMENT_OR_CLOCK = re.compile(
-    r"\b(qgetenv|qEnvironmentVariable\w*|getenv|secure_getenv|environ|systemEnvironment|"
-    r"currentDateTime\w*|currentDate|currentTime|currentMSecsSinceEpoch|currentSecsSinceEpoch|"
-    r"system_clock|steady_clock|high_resolution_clock|gettimeofday|clock_gettime|localtime\w*)\b"
-    r"|\btime\s*\(\s*(nullptr|NULL|0)\s*\)")
+# What reads the environment or the clock, in the code once comments and
+# string literals are taken out: each read by its name, as a problem says it.
+READS = [
+    # The environment: its variables, and what Qt, the C library or Windows
+    # work out from them.
+    ("an environment variable",
+     r"\b(qgetenv|qEnvironmentVariable\w*|qputenv|qunsetenv|_?w?getenv|secure_getenv|_w?dupenv_s|_?w?environ"
+     r"|GetEnvironmentVariable\w*|GetEnvironmentStrings\w*|ExpandEnvironmentStrings\w*)\b"),
+    ("the process's environment", r"\b(systemEnvironment|InheritFromParent)\b"),
+    ("the standard folders", r"\bQStandardPaths\b"),
+    ("the home, temporary or working folder",
+     r"\bQDir::(homePath|home|tempPath|temp|currentPath|current)\b"),
+    ("the temporary folder", r"\bQTemporary(File|Dir)\s*(\(\s*\)|\{\s*\}|\w+\s*;)"),
+    ("the system's folders",
+     r"\b(SHGetKnownFolderPath|SHGetFolderPath\w*|SHGetSpecialFolderPath\w*|GetTempPath\w*"
+     r"|GetUserProfileDirectory\w*|getpwuid\w*|getpwnam\w*|getlogin\w*)\b"),
+    ("the system's locale", r"\bQLocale::system\b|\bQLocale\s*(\(\s*\)|\{\s*\}|\w+\s*;)"),
+    ("the system's time zone", r"\b(systemTimeZone\w*|toLocalTime|LocalTime|tzset)\b"),
+    ("the system", r"\b(QSysInfo|QHostInfo|gethostname|GetComputerName\w*|GetUserName\w*)\b|\buname\s*\("),
+    ("the command line",
+     r"\b(GetCommandLine\w*|applicationDirPath|applicationFilePath)\b|\barguments\s*\(\s*\)"),
+    # The clock: the time of day, and how long something took.
+    ("the time of day",
+     r"\b(currentDateTime\w*|currentDate|currentTime|currentMSecsSinceEpoch|currentSecsSinceEpoch"
+     r"|gettimeofday|clock_gettime|timespec_get|_?ftime\w*|localtime\w*|gmtime\w*"
+     r"|GetSystemTime\w*|GetLocalTime|NtQuerySystemTime)\b"
+     r"|\bstd::time\s*\(|(?<![\w.>])::time\s*\(|(?<![\w.>:])time\s*\(\s*(nullptr|NULL|0|&)"),
+    ("a clock", r"\b(system|steady|high_resolution|utc|tai|gps|file)_clock\b|::now\s*\(|(?<![\w.>])clock\s*\(\s*\)"),
+    ("elapsed time",
+     r"\b(QElapsedTimer|QDeadlineTimer|GetTickCount\w*|QueryPerformanceCounter|QueryUnbiasedInterruptTime"
+     r"|timeGetTime|mach_absolute_time)\b"),
+]
+READS = [(what, re.compile(pattern)) for what, pattern in READS]
+# The platform files that find where the user's files go: they read the home
+# folder where the environment names none (the rest of the environment is
+# handed to them). On Windows the arguments are read whole from the system:
+# the C runtime's cannot hold every file name. Nothing else below the shell.
+READS_ALLOWED = {
+    "base/locations_linux.cpp": {"the home, temporary or working folder"},
+    "base/locations_windows.cpp": {"the home, temporary or working folder"},
+    "base/console_windows.cpp": {"the command line"},
+}
+# (A character literal is a few characters long: a digit separator, as in
+# 5'000, is none.)
+STRING_OR_COMMENT = re.compile(r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n]){1,4}\'|//[^\n]*|/\*.*?\*/', re.S)
+
+
+def code_lines(text):
+    """Each line's code, its comments and string literals blanked (line numbers kept)."""
+    def blank(match):
+        found = match.group(0)
+        if found.startswith(("//", "/*")):
+            return re.sub(r"[^\n]", " ", found)
+        return found[0] + " " * (len(found) - 2) + found[-1]
+    return STRING_OR_COMMENT.sub(blank, text).splitlines()
+
+
+def reads(code):
+    """What a line of code reads of the environment or the clock: (what, the text that reads it)."""
+    return [(what, found.group(0)) for what, pattern in READS for found in [pattern.search(code)] if found]
+
+
 # The layers that decide where files are and what time it is, and hand it down.
 TOP_LAYERS = {"shell", "full", "mini", "main"}
 
@@ -112,13 +171,15 @@ def check(table, src, qt_root):
                 where = os.path.relpath(path, root)
                 with open(path, encoding="utf-8") as source:
                     text = source.read()
+                allowed_reads = READS_ALLOWED.get(os.path.relpath(path, src).replace(os.sep, "/"), set())
+                for number, code in enumerate(code_lines(text), 1):
+                    if name in TOP_LAYERS:
+                        break
+                    for what, found in reads(code):
+                        if what not in allowed_reads:
+                            problems.append(f"{where}:{number}: {name}/ reads {what} ({found}): "
+                                            f"the start-up settles it and hands it down")
                 for number, line in enumerate(text.splitlines(), 1):
-                    if name not in TOP_LAYERS and not line.lstrip().startswith("//"):
-                        code = line.split("//", 1)[0]
-                        found = ENVIRONMENT_OR_CLOCK.search(code)
-                        if found:
-                            problems.append(f"{where}:{number}: {name}/ reads the environment or the clock "
-                                            f"({found.group(0)}): the start-up settles it and hands it down")
                     match = INCLUDE.match(line)
                     if not match:
                         continue
@@ -146,7 +207,8 @@ def check(table, src, qt_root):
 
 
 def self_test(qt_root):
-    """The check catches an include that runs up, however it is spelled."""
+    """The check catches an include that runs up, however it is spelled, and
+    each kind of read of the environment or the clock below the shell."""
     table = {"meter": {"uses": set(), "qt": set()},
              "base": {"uses": set(), "qt": {"Core"}},
              "ui": {"uses": set(), "qt": {"Core", "Gui", "Widgets"}},
@@ -155,8 +217,7 @@ def self_test(qt_root):
         "base": ['#include "shell/notice.h"', "#include <shell/notice.h>", '#include "../shell/notice.h"',
                  '#include "src/shell/notice.h"', '#  include "./../shell/notice.h"', '#include "notice.h"',
                  "#include <QtWidgets/QWidget>", "#include <QWidget>", "#include <qwidget.h>",
-                 "#include <QtWidgets>", 'const auto home = qgetenv("HOME");',
-                 "const QDateTime now = QDateTime::currentDateTime();"],
+                 "#include <QtWidgets>"],
         "meter": ["#include <QString>", '#include "base/result.h"', "#include <QtCore/qstring.h>"],
         "ui": ['#include "base/result.h"'],
     }
@@ -164,9 +225,63 @@ def self_test(qt_root):
         "shell": ['#include "base/result.h"', '#include "ui/widgets.h"', "#include <QWidget>",
                   '#include "notice_helper.h"', 'const auto home = qgetenv("HOME");'],
         "base": ["#include <QString>", "#include <QtCore/QString>", "#include <optional>",
-                 "// qgetenv is not called here", '#include "base/result.h"'],
+                 "// qgetenv is not called here", '#include "base/result.h"',
+                 # What the start-up hands down, and what only looks like a read.
+                 'const QString home = environment.value(QStringLiteral("HOME"));',
+                 'const QString said = QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set");',
+                 "/* QDateTime::currentDateTime() is the start-up's,", "   and so is qgetenv(). */",
+                 "const QTime at = entry.started.time();", "const QDateTime then = setup.clock();",
+                 "const qint64 wait = 5'000; const QByteArray home = qgetenv_name;",
+                 'QTemporaryFile probe(folder + QStringLiteral("/.probe.XXXXXX"));'],
+        "ui": ["QTimer giveUp; // a timer of the event loop reads no clock", "const QLocale japanese(QLocale::Japanese);"],
         "meter": ["#include <vector>", '#include "meter/grade.h"'],
+        # The named platform files read what they are named for, and only that.
+        "base/locations_linux.cpp": ["const QString home = QDir::homePath();"],
+        "base/console_windows.cpp": ["LPWSTR line = ::GetCommandLineW();"],
     }
+    # Each read below the shell, and what the check names it.
+    wrong_reads = [
+        ("base", 'const auto home = qgetenv("HOME");', "an environment variable"),
+        ("base", 'const char* home = std::getenv("HOME");', "an environment variable"),
+        ("base", 'const QString path = qEnvironmentVariable("PATH");', "an environment variable"),
+        ("base", "DWORD n = GetEnvironmentVariableW(L\"APPDATA\", buffer, size);", "an environment variable"),
+        ("base", "const QProcessEnvironment all = QProcessEnvironment::systemEnvironment();",
+         "the process's environment"),
+        ("base", "QProcessEnvironment inherited(QProcessEnvironment::InheritFromParent);", "the process's environment"),
+        ("base", "const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);",
+         "the standard folders"),
+        ("base", "const QString home = QDir::homePath();", "the home, temporary or working folder"),
+        ("base", "const QString temp = QDir::tempPath();", "the home, temporary or working folder"),
+        ("base", "const QDir here = QDir::current();", "the home, temporary or working folder"),
+        ("base", "QTemporaryDir scratch;", "the temporary folder"),
+        ("base", "::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &path);", "the system's folders"),
+        ("base", "const passwd* user = ::getpwuid(::geteuid());", "the system's folders"),
+        ("ui", "const QLocale here = QLocale::system();", "the system's locale"),
+        ("ui", "const QString text = QLocale().toString(cost);", "the system's locale"),
+        ("ui", "QLocale locale;", "the system's locale"),
+        ("ui", "const QTimeZone zone = QTimeZone::systemTimeZone();", "the system's time zone"),
+        ("ui", "const QDateTime local = instant.toLocalTime();", "the system's time zone"),
+        ("ui", "const QString name = QSysInfo::machineHostName();", "the system"),
+        ("ui", "const QStringList given = QCoreApplication::arguments();", "the command line"),
+        ("ui", "const QStringList given = qApp->arguments();", "the command line"),
+        ("ui", "const QDateTime now = QDateTime::currentDateTime();", "the time of day"),
+        ("ui", "const QTime now = QTime::currentTime();", "the time of day"),
+        ("ui", "const std::time_t now = std::time(nullptr);", "the time of day"),
+        ("ui", "std::time_t now; time(&now);", "the time of day"),
+        ("ui", "const std::tm* parts = localtime(&now);", "the time of day"),
+        ("ui", "const auto now = std::chrono::system_clock::now();", "a clock"),
+        ("ui", "const auto at = Clock::now();", "a clock"),
+        ("ui", "const std::clock_t used = clock();", "a clock"),
+        ("ui", "QElapsedTimer since;", "elapsed time"),
+        ("ui", "#include <QElapsedTimer>", "elapsed time"),
+        ("ui", "QDeadlineTimer deadline(3000);", "elapsed time"),
+        ("ui", "const ULONGLONG ms = ::GetTickCount64();", "elapsed time"),
+        # The exceptions are narrow: those files read nothing else, and
+        # another layer's file of the same name reads nothing.
+        ("base/locations_linux.cpp", 'const auto home = qgetenv("HOME");', "an environment variable"),
+        ("base/console_windows.cpp", "const QString home = QDir::homePath();", "the home, temporary or working folder"),
+        ("ui/locations_linux.cpp", "const QString home = QDir::homePath();", "the home, temporary or working folder"),
+    ]
     failures = []
     with tempfile.TemporaryDirectory() as top:
         src = os.path.join(top, "src")
@@ -174,12 +289,28 @@ def self_test(qt_root):
             os.makedirs(os.path.join(src, name))
         for path in ("shell/notice.h", "shell/notice_helper.h", "ui/widgets.h", "base/result.h", "meter/grade.h"):
             open(os.path.join(src, path), "w").close()
-        for name, lines in right.items():
-            with open(os.path.join(src, name, "right.cpp"), "w", encoding="utf-8") as out:
+        def source(where):
+            """A layer's file of its own, or the named file."""
+            return os.path.join(src, where if "/" in where else os.path.join(where, "right.cpp"))
+
+        for where, lines in right.items():
+            with open(source(where), "w", encoding="utf-8") as out:
                 out.write("\n".join(lines) + "\n")
         problems = check(table, src, qt_root)
         if problems:
-            failures.append("allowed includes were refused: " + "; ".join(problems))
+            failures.append("allowed includes or code were refused: " + "; ".join(problems))
+        for where, line, what in wrong_reads:
+            path = source(where) if "/" in where else os.path.join(src, where, "wrong.cpp")
+            kept = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+            with open(path, "w", encoding="utf-8") as out:
+                out.write((kept or "") + line + "\n")
+            if not any(f" reads {what} " in problem for problem in check(table, src, qt_root)):
+                failures.append(f"not caught as reading {what} in {where}: {line}")
+            if kept is None:
+                os.remove(path)
+            else:
+                with open(path, "w", encoding="utf-8") as out:
+                    out.write(kept)
         for name, lines in wrong.items():
             for line in lines:
                 path = os.path.join(src, name, "wrong.cpp")
@@ -192,7 +323,8 @@ def self_test(qt_root):
         print(failure)
     if failures:
         return 1
-    print("check_layers --self-test: every spelling of an include that runs up is caught")
+    print("check_layers --self-test: every spelling of an include that runs up is caught, and every read "
+          "of the environment or the clock below the shell")
     return 0
 
 

@@ -128,10 +128,9 @@ private slots:
         QCOMPARE(rig.view.cost, QStringLiteral("999,999円"));
         QCOMPARE(rig.view.status1, QStringLiteral("　積　算　終　了"));
         QCOMPARE(rig.view.status2, QStringLiteral(" （申し訳ありません。これ以上の積算はできません。）"));
-        QVERIFY(!rig.view.timer);
+        QVERIFY(!rig.meter.timerRunning());
         QVERIFY(!rig.view.startEnabled);
         QCOMPARE(rig.view.caption, QStringLiteral("休憩/終了")); // unchanged
-        QCOMPARE(rig.meter.startPresses(), 0);
         QCOMPARE(rig.meter.state(), RunState::Capped);
         QCOMPARE(rig.view.time, QStringLiteral("00時間03分00秒"));
         rig.seconds(10);
@@ -175,7 +174,7 @@ private slots:
         QCOMPARE(rig.meter.state(), RunState::Running);
         rig.seconds(1);
         QCOMPARE(rig.meter.state(), RunState::AutoPaused);
-        QVERIFY(!rig.view.timer);
+        QVERIFY(!rig.meter.timerRunning());
         QCOMPARE(rig.view.caption, QStringLiteral("再開"));
         QCOMPARE(rig.view.status1, QStringLiteral("出席者がいなくなりました。"));
         QCOMPARE(rig.view.status2, QStringLiteral(" （再開する場合は出席者数を入力し「再開」を押して下さい。）"));
@@ -216,7 +215,7 @@ private slots:
         QVERIFY(!rig.view.resetEnabled);
         rig.start();
         QCOMPARE(rig.view.caption, QStringLiteral("休憩/終了"));
-        QVERIFY(rig.view.timer);
+        QVERIFY(rig.meter.timerRunning());
         QVERIFY(rig.view.resetEnabled);
         QVERIFY(rig.view.displayEnabled);
         QVERIFY(rig.view.status1.isNull()); // starting writes no status
@@ -228,7 +227,7 @@ private slots:
         QCOMPARE(rig.view.caption, QStringLiteral("再開"));
         QCOMPARE(rig.view.status1, QStringLiteral("　休憩中/終了。"));
         QCOMPARE(rig.view.status2, QStringLiteral(" （再開される場合は「再開」を押して下さい。）"));
-        QVERIFY(!rig.view.timer);
+        QVERIFY(!rig.meter.timerRunning());
         rig.seconds(100);
         QCOMPARE(rig.view.time, QStringLiteral("00時間01分15秒"));
 
@@ -306,7 +305,7 @@ private slots:
         // ...but the tick's counters are zeroed by the next tick.
         QCOMPARE(rig.meter.minutes(), 1);
         QCOMPARE(rig.meter.pendingResets(), 1);
-        QVERIFY(rig.view.timer);
+        QVERIFY(rig.meter.timerRunning());
         rig.seconds(1);
         QCOMPARE(rig.meter.totalCost(), 0.0);
         QCOMPARE(rig.meter.minutes(), 0);
@@ -326,7 +325,7 @@ private slots:
         rig.start();
         rig.meter.pressReset();
         QCOMPARE(rig.view.time, zeroTime);
-        QVERIFY(!rig.view.timer); // Reset leaves the timer alone
+        QVERIFY(!rig.meter.timerRunning()); // Reset leaves the timer alone
         QCOMPARE(rig.meter.state(), RunState::Idle);
         rig.up(2);
         rig.start();
@@ -703,6 +702,50 @@ private slots:
         rig.view.log.clear();
         rig.seconds(600);
         QVERIFY(!rig.view.log.join('\n').contains("alert"));
+    }
+
+    // --- what a window brought up now shows -------------------------------
+
+    // The running cost and elapsed time the meter gives a window brought up
+    // now are what it last showed: nothing before it first shows one (the
+    // window's own start-up text stands), and after a Reset the zeros it
+    // showed, while the tick's own counters wait for the next tick.
+    void theShownCostAndTimeAreTheLastShown_data()
+    {
+        QTest::addColumn<bool>("mini");
+        QTest::newRow("full") << false;
+        QTest::newRow("mini") << true;
+    }
+    void theShownCostAndTimeAreTheLastShown()
+    {
+        QFETCH(bool, mini);
+        Rig rig(mini ? miniEdition : fullEdition);
+        const auto differs = [&rig]() -> QString {
+            const auto& cost = rig.meter.shownCost();
+            const auto& time = rig.meter.shownTime();
+            if (cost.has_value() == rig.view.cost.isNull() || (cost && q(*cost) != rig.view.cost))
+                return QStringLiteral("cost: the view has \"%1\"").arg(rig.view.cost);
+            if (time.has_value() == rig.view.time.isNull() || (time && q(*time) != rig.view.time))
+                return QStringLiteral("time: the view has \"%1\"").arg(rig.view.time);
+            return {};
+        };
+        QVERIFY(!rig.meter.shownCost() && !rig.meter.shownTime());
+        rig.costs({{2, 400000}});
+        rig.up(2);
+        rig.seconds(3); // idle: the time is shown, no cost yet
+        QVERIFY2(differs().isEmpty(), qPrintable(differs()));
+        QVERIFY(!rig.meter.shownCost());
+        rig.start();
+        rig.seconds(61);
+        QVERIFY2(differs().isEmpty(), qPrintable(differs()));
+        rig.meter.pressReset(); // shown as zero; the total waits for the next tick
+        QVERIFY(rig.meter.totalCost() > 0);
+        QVERIFY2(differs().isEmpty(), qPrintable(differs()));
+        rig.up(2, 2);
+        rig.start();
+        rig.seconds(121); // the cap
+        QCOMPARE(rig.meter.state(), RunState::Capped);
+        QVERIFY2(differs().isEmpty(), qPrintable(differs()));
     }
 
     // --- the mini edition ---------------------------------------------------

@@ -12,6 +12,7 @@
 #include "mini/mini_bar.h"
 #include "tests/support/window_setup.h"
 #include "ui/app.h"
+#include "ui/placement.h"
 
 namespace {
 
@@ -34,6 +35,9 @@ private slots:
     void initTestCase()
     {
         ui::setUpApplication(*qApp);
+        // Offscreen the windows keep the places they are drawn up with (its
+        // fixed area is no screen anyone looks at).
+        ui::setKeepingOnScreen(false);
     }
 
     void init() { QVERIFY(home_.putTable(support::meetingTable())); }

@@ -5,6 +5,9 @@
 #include <QSignalSpy>
 #include <QTimeZone>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include "record/meeting_record.h"
 #include "shell/session.h"
@@ -86,6 +89,56 @@ private slots:
         // The program's end after the Reset adds nothing: that meeting is over.
         session.end();
         QCOMPARE(record::parseRecords(fileBytes(home_.places().record())).records.size(), 1);
+    }
+
+    // Timer2 runs exactly while the meter says its timer runs: from the
+    // start, through Start, pause, Resume, nobody left and a Reset while
+    // paused, until the program's end. The runner's manual timer never runs.
+    void theTimerFollowsTheMeter_data()
+    {
+        QTest::addColumn<bool>("manual");
+        QTest::newRow("real") << false;
+        QTest::newRow("manual") << true;
+    }
+    void theTimerFollowsTheMeter()
+    {
+        QFETCH(bool, manual);
+        shell::SessionSetup given = setup(false);
+        given.timerMode = manual ? shell::TimerMode::Manual : shell::TimerMode::Real;
+        FakeView view;
+        shell::Session session(meter::fullEdition, given, view, nullptr);
+        auto* timer = session.findChild<QTimer*>(u"Timer2"_s);
+        QVERIFY(timer);
+        session.load();
+        // What the meter says, and whether Timer2 then runs (in real mode).
+        const struct {
+            const char* what;
+            std::function<void()> operation;
+            bool meterRuns;
+            bool timerRuns;
+        } steps[] = {
+            {"start-up", [] {}, true, true},
+            {"a count", [&] { session.operate([](meter::Meter& m) { m.countUp(Grade(9)); }); }, true, true},
+            {"Start", [&] { session.pressStart(); }, true, true},
+            {"a tick", [&] { session.fireTimer(); }, true, true},
+            {"pause", [&] { session.pressStart(); }, false, false},
+            {"Resume", [&] { session.pressStart(); }, true, true},
+            {"nobody left", [&] {
+                 session.operate([](meter::Meter& m) { m.countDown(Grade(9)); });
+                 session.fireTimer();
+             }, false, false},
+            {"Reset", [&] { session.pressReset(); }, false, false},
+            {"Start again", [&] {
+                 session.operate([](meter::Meter& m) { m.countUp(Grade(9)); });
+                 session.pressStart();
+             }, true, true},
+            {"the program's end", [&] { session.end(); }, true, false},
+        };
+        for (const auto& step : steps) {
+            step.operation();
+            QVERIFY2(session.timerRunning() == step.meterRuns, step.what);
+            QVERIFY2(timer->isActive() == (step.timerRuns && !manual), step.what);
+        }
     }
 
     // The end is when the meter last stopped charging, measured on a clock

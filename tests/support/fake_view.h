@@ -18,7 +18,6 @@ struct FakeView final : meter::MeterView {
     bool startEnabled = false;
     bool resetEnabled = false;
     bool displayEnabled = false;
-    bool timer = true;
     meter::PerGrade<QString> boxes;
     QString targetHours = QStringLiteral("0");
     QString targetMinutes = QStringLiteral("0");
@@ -53,7 +52,6 @@ struct FakeView final : meter::MeterView {
     void showStartCaption(std::u16string_view t) override { caption = q(t); }
     void enableStart(bool on) override { startEnabled = on; note(on ? QStringLiteral("start on") : QStringLiteral("start off")); }
     void enableReset(bool on) override { resetEnabled = on; }
-    void runTimer(bool on) override { timer = on; }
     void showCountText(meter::Grade grade, std::u16string_view t) override
     {
         boxes[grade] = q(t);

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QToolTip>
@@ -77,6 +78,33 @@ private slots:
                                            avoid.isNull() ? std::nullopt : std::optional<QRect>(avoid), avoidAlways);
         QCOMPARE(frame.topLeft(), placed);
         QCOMPARE(frame.size(), wanted.size());
+    }
+
+    // A window drawn up partly off the screen is moved onto it when shown;
+    // with keeping turned off, as the scenario runner has it offscreen, it
+    // stays where it was drawn up.
+    void keepingOnScreenCanBeTurnedOff_data()
+    {
+        QTest::addColumn<bool>("keeping");
+        QTest::newRow("kept on the screen") << true;
+        QTest::newRow("turned off") << false;
+    }
+    void keepingOnScreenCanBeTurnedOff()
+    {
+        QFETCH(bool, keeping);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QSize size(300, 200);
+        const QPoint drawnUp = screen.bottomRight() - QPoint(99, 99); // 100 pixels of it on the screen each way
+        ui::setKeepingOnScreen(keeping);
+        QWidget window;
+        ui::placeWindow(&window, {drawnUp.x() * 15, drawnUp.y() * 15, size.width() * 15, size.height() * 15}, nullptr);
+        ui::setKeepingOnScreen(true); // for the windows made later
+        QCOMPARE(window.geometry(), QRect(drawnUp, size));
+        window.show();
+        if (keeping) // moved the least: its frame in the screen's corner
+            QTRY_COMPARE(window.frameGeometry().bottomRight(), screen.bottomRight());
+        else
+            QCOMPARE(window.geometry(), QRect(drawnUp, size));
     }
 
     // What a window staying on top leaves to the windows it opens.

@@ -9,6 +9,7 @@
 #include "mini/mini_bar.h"
 #include "meter/meter.h"
 #include "ui/app.h"
+#include "ui/placement.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ struct SilentView final : meter::MeterView {
     void showStartCaption(std::u16string_view) override {}
     void enableStart(bool) override {}
     void enableReset(bool) override {}
-    void runTimer(bool) override {}
     void showCountText(meter::Grade, std::u16string_view) override {}
 };
 
@@ -36,7 +36,11 @@ class BenchTick : public QObject {
     }
 
 private slots:
-    void initTestCase() { ui::setUpApplication(*qApp); }
+    void initTestCase()
+    {
+        ui::setUpApplication(*qApp);
+        ui::setKeepingOnScreen(false); // the windows stay where drawn up: placing them is not measured
+    }
 
     void engineTick()
     {

@@ -10,6 +10,7 @@
 #include "mini/mini_bar.h"
 #include "shell/startup.h"
 #include "tools/scenario/inspect.h"
+#include "ui/placement.h"
 
 namespace scenario {
 
@@ -99,6 +100,11 @@ QProcessEnvironment programEnvironment()
 
 std::unique_ptr<Program> startProgram(const QString& edition)
 {
+    // The offscreen platform has no screen anyone looks at, only a fixed
+    // area of its own: there the windows keep the places they are drawn up
+    // with, which is what the layouts show. (On a real screen, as for the
+    // look tool, they are kept on it as in the programs.)
+    ui::setKeepingOnScreen(QGuiApplication::platformName() != QLatin1String("offscreen"));
     std::unique_ptr<Program> program;
     if (edition == QStringLiteral("full"))
         program = std::make_unique<EditionProgram<full::MainWindow>>(programEnvironment());
