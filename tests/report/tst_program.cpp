@@ -11,6 +11,7 @@
 #include "record/meeting_record.h"
 #include "report/record_input.h"
 #include "known_meetings.h"
+#include "tests/record/support.h"
 
 #include <QDir>
 #include <QFile>
@@ -267,7 +268,7 @@ void TestProgram::fixtureReadsAsItWasWritten()
     // The fixture was written by Python's csv module: the reader takes all
     // of it, and the writer gives back its very bytes.
     const QByteArray bytes = fileBytes(kFixtures + u"/meetings.csv"_s);
-    const record::ParseResult result = record::parseRecords(bytes);
+    const support::Reading result = support::readRecords(bytes);
     QCOMPARE(result.errors.size(), 0);
     QCOMPARE(result.records.size(), 320);
     QByteArray written = record::recordHeaderV1();
