@@ -92,8 +92,6 @@ Masks masksAt(const char* p)
 
 #endif
 
-} // namespace
-
 #if defined(__SSE2__)
 // The record beginning at pos split at its commas 64 bytes at a time: what
 // scanRecord makes of a record whose fields are whole, and of one whose
@@ -105,7 +103,7 @@ Masks masksAt(const char* p)
 // Where the commas are is taken from the masks with no branch a comma: a
 // branch whose way cannot be foretold, taken at each field, would cost
 // more than the rest of the work.
-bool scanWholeLine(Bytes data, std::size_t pos, bool acrossLines, Fields& fields, Scan& scan)
+Q_ALWAYS_INLINE bool splitWholeLine(Bytes data, std::size_t pos, bool acrossLines, Fields& fields, Scan& scan)
 {
     const std::size_t n = data.size();
     // Where each field ends (its comma or the line end), with room for the
@@ -229,7 +227,8 @@ bool scanWholeLine(Bytes data, std::size_t pos, bool acrossLines, Fields& fields
 }
 #endif
 
-Scan scanRecordByBytes(Bytes data, std::size_t pos, bool acrossLines, Fields& fields)
+// The record beginning at pos split a byte at a time.
+Q_ALWAYS_INLINE Scan splitByBytes(Bytes data, std::size_t pos, bool acrossLines, Fields& fields)
 {
     const std::size_t n = data.size();
     Scan scan;
@@ -309,14 +308,31 @@ Scan scanRecordByBytes(Bytes data, std::size_t pos, bool acrossLines, Fields& fi
 }
 
 
+} // namespace
+
+// scanRecord with both ways inlined; each way also on its own, to set them
+// side by side.
+
 Scan scanRecord(Bytes data, std::size_t pos, bool acrossLines, Fields& fields)
 {
 #if defined(__SSE2__)
     Scan scan;
-    if (scanWholeLine(data, pos, acrossLines, fields, scan))
+    if (splitWholeLine(data, pos, acrossLines, fields, scan))
         return scan;
 #endif
-    return scanRecordByBytes(data, pos, acrossLines, fields);
+    return splitByBytes(data, pos, acrossLines, fields);
 }
+
+Scan scanRecordByBytes(Bytes data, std::size_t pos, bool acrossLines, Fields& fields)
+{
+    return splitByBytes(data, pos, acrossLines, fields);
+}
+
+#if defined(__SSE2__)
+bool scanWholeLine(Bytes data, std::size_t pos, bool acrossLines, Fields& fields, Scan& scan)
+{
+    return splitWholeLine(data, pos, acrossLines, fields, scan);
+}
+#endif
 
 } // namespace record

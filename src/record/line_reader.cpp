@@ -12,20 +12,6 @@ QString shown(Bytes s)
     return base::shortenedForMessage(QString::fromUtf8(s.data(), qsizetype(s.size())));
 }
 
-bool readEdition(Bytes name, QString& edition)
-{
-    static const QString full = QStringLiteral("full");
-    static const QString mini = QStringLiteral("mini");
-    const QString* named = name == "full" ? &full : name == "mini" ? &mini : nullptr;
-    if (!named)
-        return false;
-    // A record read into again mostly holds it already. (The names are
-    // literals, which isSharedWith does not tell.)
-    if (edition.constData() != named->constData())
-        edition = *named;
-    return true;
-}
-
 Reader::Reader()
 {
     const QStringList& names = columnNamesV1();

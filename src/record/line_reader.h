@@ -23,7 +23,19 @@ QString shown(Bytes s);
 
 // The edition's name into edition, one string shared by all records; false
 // for neither.
-bool readEdition(Bytes name, QString& edition);
+inline bool readEdition(Bytes name, QString& edition)
+{
+    static const QString full = QStringLiteral("full");
+    static const QString mini = QStringLiteral("mini");
+    const QString* named = name == "full" ? &full : name == "mini" ? &mini : nullptr;
+    if (!named)
+        return false;
+    // A record read into again mostly holds it already. (The names are
+    // literals, which isSharedWith does not tell.)
+    if (edition.constData() != named->constData())
+        edition = *named;
+    return true;
+}
 
 // Reads records one after another, keeping what they are likely to share
 // (job titles, counts, a cost table's costs) to save reading it again. A
