@@ -123,11 +123,11 @@ private:
                 ++lineNumber_;
                 continue;
             }
-            const RecordEnd record = readRecordAt(data, pos, atEnd);
-            if (record.waits)
+            const RecordEnd recordEnd = readRecordAt(data, pos, atEnd);
+            if (recordEnd.waits)
                 return pos;
-            pos = record.next;
-            lineNumber_ += record.lines;
+            pos = recordEnd.next;
+            lineNumber_ += recordEnd.lines;
         }
         return pos;
     }
