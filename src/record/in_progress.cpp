@@ -1,5 +1,7 @@
 #include "record/in_progress.h"
 
+#include "record/record_stream.h"
+
 #include "base/file_access.h"
 
 #include <QDir>
@@ -31,11 +33,20 @@ std::optional<MeetingRecord> keptMeeting(const base::FileBytes& file, const QStr
     const QByteArray& bytes = file.bytes;
     if (file.truncated || bytes.size() < 3 || !bytes.endsWith("\r\n") || bytes.startsWith("\xEF\xBB\xBF"))
         return std::nullopt;
-    const ParseResult parsed = parseRecords(bytes);
-    if (parsed.records.size() != 1 || !parsed.errors.isEmpty() || parsed.records.first().version != 2
-        || parsed.records.first().id != id)
+    std::optional<MeetingRecord> kept;
+    int meetings = 0;
+    bool skipped = false;
+    RecordStream stream(
+        [&](const MeetingRecord& meeting, qsizetype) {
+            if (++meetings == 1)
+                kept = meeting;
+        },
+        [&](const LineError&) { skipped = true; });
+    stream.feed(bytes);
+    stream.finish();
+    if (meetings != 1 || skipped || kept->version != 2 || kept->id != id)
         return std::nullopt;
-    return parsed.records.first();
+    return kept;
 }
 
 // Whether a is a later state of the meeting than b: it ran longer, or it is

@@ -146,20 +146,4 @@ struct LineError {
     bool operator==(const LineError&) const = default;
 };
 
-struct ParseResult {
-    QList<MeetingRecord> records; // in file order
-    QList<LineError> errors;      // in file order
-};
-
-// Reads the records from the bytes of a record file. Takes the byte order
-// mark, the header line (skipped wherever it stands), LF or CR LF (or a lone
-// CR) line ends, quoted fields spanning lines, and a last line without a line
-// end. Empty lines are ignored. A line whose field count, dates or numbers are
-// wrong is reported and skipped. A line the writer left cut off (a crash
-// while appending) spoils that one physical line only: the writer starts
-// every record on a line of its own, so a quoted field is taken across a line
-// end only when the record it makes up reads without fault; otherwise the
-// line it began on is reported alone and the next line read afresh.
-ParseResult parseRecords(QByteArrayView fileBytes);
-
 } // namespace record

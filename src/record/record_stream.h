@@ -1,18 +1,28 @@
 #pragma once
 
-// Reading the meeting record a piece at a time, for a reader that must not
-// hold the whole file: the bytes go in as they are read, and every record
-// and every line that cannot be read comes out as soon as it is whole. What
-// is kept between pieces is the record being read and no more, so the
-// memory it takes does not grow with the file, nor with the lines skipped.
+// Reading the meeting record, the one way there is: the bytes go in as they
+// are read, in pieces of any size, and every record and every line that
+// cannot be read comes out as soon as it is whole. What is kept between
+// pieces is the record being read and no more, so the memory it takes does
+// not grow with the file, nor with the lines skipped. Reading a whole file
+// is feeding it all and finishing.
 //
-// The records and the reasons are parseRecords's, piece by piece, with two
-// differences:
-// - a cost below zero is read as written (a cost table may hold negative
-//   costs per minute, and the meter then records a negative cost);
-// - a record longer than maxRecordBytes is not taken: a physical line that
-//   long is reported and skipped without being held, and a record that would
-//   run over several lines past that length is read as a line cut off.
+// It takes the byte order mark, the header line of either version (skipped
+// wherever it stands), LF or CR LF (or a lone CR) line ends, quoted fields
+// spanning lines, and a last line without a line end. Empty lines are
+// ignored. A line whose field count, dates or numbers are wrong is reported
+// and skipped. A cost below zero is read as written (a cost table may hold
+// negative costs per minute, and the meter then records a negative cost).
+//
+// A line the writer left cut off (a crash while appending) spoils that one
+// physical line only: the writer starts every record on a line of its own,
+// so a quoted field is taken across a line end only when the record it
+// makes up reads without fault; otherwise the line it began on is reported
+// alone and the next line read afresh.
+//
+// A record longer than maxRecordBytes is not taken: a physical line that
+// long is reported and skipped without being held, and a record that would
+// run over several lines past that length is read as a line cut off.
 
 #include "record/meeting_record.h"
 

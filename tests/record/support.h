@@ -1,8 +1,10 @@
 #pragma once
 
-// What the record tests share: sample meetings and a way to print them.
+// What the record tests share: sample meetings, a way to print them, and
+// the reading of a whole file.
 
 #include "record/meeting_record.h"
+#include "record/record_stream.h"
 
 #include <QMetaType>
 #include <QTest>
@@ -66,6 +68,23 @@ inline record::MeetingRecord plainMeeting()
     for (int grade = 9; grade >= 1; --grade)
         m.grade(meter::Grade(grade)).title = QStringLiteral("T%1").arg(grade);
     return m;
+}
+
+// What the record's reader makes of a whole file: the records and the lines
+// skipped, each in file order.
+struct Reading {
+    QList<record::MeetingRecord> records;
+    QList<record::LineError> errors;
+};
+
+inline Reading readRecords(QByteArrayView fileBytes)
+{
+    Reading reading;
+    record::RecordStream stream([&](const record::MeetingRecord& m, qsizetype) { reading.records.append(m); },
+                                [&](const record::LineError& error) { reading.errors.append(error); });
+    stream.feed(fileBytes);
+    stream.finish();
+    return reading;
 }
 
 // "full 2026-01-05T10:00:00+09:00 12345円 ..." for failure messages.

@@ -286,7 +286,7 @@ void TestFormat::roundTrip()
 {
     QFETCH(MeetingRecord, meeting);
     const QByteArray line = record::formatRecordV1(meeting);
-    const record::ParseResult result = record::parseRecords(record::recordHeaderV1() + line);
+    const support::Reading result = support::readRecords(record::recordHeaderV1() + line);
     QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).reason));
     QCOMPARE(result.records.size(), 1);
     const MeetingRecord& back = result.records[0];
@@ -309,7 +309,7 @@ void TestFormat::roundTripInOneFile()
         meetings.last().version = 1;
         file += record::formatRecordV1(meeting);
     }
-    const record::ParseResult result = record::parseRecords(file);
+    const support::Reading result = support::readRecords(file);
     QCOMPARE(result.errors.size(), 0);
     QCOMPARE(result.records, meetings);
 }
@@ -417,7 +417,7 @@ void TestFormat::roundTripV2()
 {
     QFETCH(MeetingRecord, meeting);
     const QByteArray line = record::formatRecordV2(meeting);
-    const record::ParseResult result = record::parseRecords(record::recordHeaderV2() + line);
+    const support::Reading result = support::readRecords(record::recordHeaderV2() + line);
     QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).reason));
     QCOMPARE(result.records.size(), 1);
     QCOMPARE(result.records[0], meeting);
@@ -432,7 +432,7 @@ void TestFormat::bothVersionsInOneFile()
     const MeetingRecord second = support::sampleMeetingV2();
     const QByteArray file = record::recordHeaderV1() + record::formatRecordV1(first) + record::recordHeaderV2().mid(3)
                           + record::formatRecordV2(second) + record::formatRecordV1(first);
-    const record::ParseResult result = record::parseRecords(file);
+    const support::Reading result = support::readRecords(file);
     QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).reason));
     QCOMPARE(result.records.size(), 3);
     QCOMPARE(result.records[0].version, 1);

@@ -62,7 +62,7 @@ bool put(const QString& path, const QByteArray& bytes)
 QList<MeetingRecord> recorded(const QString& path)
 {
     QList<MeetingRecord> found;
-    for (const MeetingRecord& m : record::parseRecords(bytesOf(path)).records)
+    for (const MeetingRecord& m : support::readRecords(bytesOf(path)).records)
         if (m.id == kId)
             found << m;
     return found;
@@ -170,7 +170,7 @@ class TestInProgress : public QObject {
     {
         const QString path = folder + u"/meetings.csv"_s;
         const QList<MeetingRecord> found = recorded(path);
-        const record::ParseResult all = record::parseRecords(bytesOf(path));
+        const support::Reading all = support::readRecords(bytesOf(path));
         QVERIFY2(all.errors.isEmpty(), qPrintable(all.errors.value(0).reason));
         QCOMPARE(all.records.size() - found.size(), 1);
         if (state == 0) {
@@ -486,7 +486,7 @@ private slots:
             QVERIFY(bytes.startsWith(old));
             QCOMPARE(bytes.count(record::recordHeaderV2().mid(3)), 1);
             QVERIFY(bytes.mid(old.size()).startsWith(record::recordHeaderV2().mid(3)));
-            const record::ParseResult parsed = record::parseRecords(bytes);
+            const support::Reading parsed = support::readRecords(bytes);
             QVERIFY(parsed.errors.isEmpty());
             QCOMPARE(parsed.records.size(), 3);
         }

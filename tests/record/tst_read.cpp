@@ -222,7 +222,7 @@ void TestRead::parse()
     QFETCH(QList<qsizetype>, errorLines);
     QFETCH(QStringList, reasonParts);
 
-    const record::ParseResult result = record::parseRecords(bytes);
+    const support::Reading result = support::readRecords(bytes);
     QList<qint64> costsRead;
     for (const record::MeetingRecord& m : result.records)
         costsRead << m.costYen;
@@ -241,7 +241,7 @@ void TestRead::valuesRead()
         kHeader
         + "mini,2026-12-31T23:30:00-05:00,2027-01-01T00:45:10+00:00,4510,01時間15分10秒,98765,,,"
           "\"部長,\"\"代理\"\"\r\n(兼務)\",2.5,187.5,,0,0,T7,0,0,T6,0,0,T5,0,0,T4,0,0,T3,0,0,T2,0,0,新入社員,0.25,0.75\r\n";
-    const record::ParseResult result = record::parseRecords(bytes);
+    const support::Reading result = support::readRecords(bytes);
     QCOMPARE(result.errors.size(), 0);
     QCOMPARE(result.records.size(), 1);
     const record::MeetingRecord& m = result.records[0];
@@ -277,7 +277,7 @@ void TestRead::unreadableRecordsBetweenGoodOnes()
     bytes += "full,\"cut\r\n";                                // 9 reported
     bytes += line(4, kCost, "-4");                            // 10: a cost below zero is read as written
     bytes += line(5, kEdition, "half");                       // 11 reported
-    const record::ParseResult result = record::parseRecords(bytes);
+    const support::Reading result = support::readRecords(bytes);
     QCOMPARE(result.records.size(), 3);
     QCOMPARE(result.records[2].costYen, -4);
     QCOMPARE(result.errors.size(), 3);
@@ -322,8 +322,8 @@ void TestRead::numbersOfEveryShape()
                 for (const int grade : {9, 5, 1}) {
                     QList<QByteArray> line = fields;
                     line[kGrade9 + 4 * (9 - grade) + part] = written;
-                    const record::ParseResult result =
-                        record::parseRecords(record::recordHeaderV2() + line.join(',') + "\r\n");
+                    const support::Reading result =
+                        support::readRecords(record::recordHeaderV2() + line.join(',') + "\r\n");
                     const QByteArray label = written.toPercentEncoding() + " in column " + QByteArray::number(kGrade9 + 4 * (9 - grade) + part);
                     QVERIFY2(result.records.size() == (good ? 1 : 0), label.constData());
                     if (!good)
@@ -360,7 +360,7 @@ void TestRead::titlesThatDifferInOneByte()
             }
         }
     }
-    const record::ParseResult result = record::parseRecords(bytes);
+    const support::Reading result = support::readRecords(bytes);
     QCOMPARE(result.errors.size(), 0);
     QCOMPARE(result.records.size(), written.size());
     for (qsizetype i = 0; i < written.size(); ++i) {

@@ -9,9 +9,9 @@
 // in two halves too, with the copies whose fields differ told.
 
 #include "record/meeting_record.h"
-#include "record/record_stream.h"
 #include "report/record_input.h"
 #include "known_meetings.h"
+#include "tests/record/support.h"
 
 #include <QDir>
 #include <QFile>
@@ -256,19 +256,12 @@ void TestProgram::fixtureReadsAsItWasWritten()
     // The fixture was written by Python's csv module: the reader takes all
     // of it, and the writer gives back its very bytes.
     const QByteArray bytes = fileBytes(kFixtures + u"/meetings.csv"_s);
+    const support::Reading result = support::readRecords(bytes);
+    QCOMPARE(result.errors.size(), 0);
+    QCOMPARE(result.records.size(), 320);
     QByteArray written = record::recordHeaderV1();
-    qsizetype read = 0;
-    QStringList skipped;
-    record::RecordStream stream(
-        [&](const record::MeetingRecord& m, qsizetype) {
-            ++read;
-            written += record::formatRecordV1(m);
-        },
-        [&](const record::LineError& e) { skipped << e.reason; });
-    stream.feed(bytes);
-    stream.finish();
-    QCOMPARE(skipped, QStringList());
-    QCOMPARE(read, 320);
+    for (const record::MeetingRecord& m : result.records)
+        written += record::formatRecordV1(m);
     QCOMPARE(written, bytes);
 }
 

@@ -12,6 +12,7 @@
 #include "record/meeting_record.h"
 #include "shell/session.h"
 #include "tests/support/fake_view.h"
+#include "tests/record/support.h"
 #include "tests/support/home.h"
 
 using namespace Qt::StringLiterals;
@@ -75,7 +76,7 @@ private slots:
         session.pressReset();
         QVERIFY(!session.screenAwake().wanted());
 
-        const record::ParseResult read = record::parseRecords(fileBytes(home_.places().record()));
+        const support::Reading read = support::readRecords(fileBytes(home_.places().record()));
         QVERIFY(read.errors.isEmpty());
         QCOMPARE(read.records.size(), 1);
         const record::MeetingRecord& meeting = read.records.first();
@@ -88,7 +89,7 @@ private slots:
 
         // The program's end after the Reset adds nothing: that meeting is over.
         session.end();
-        QCOMPARE(record::parseRecords(fileBytes(home_.places().record())).records.size(), 1);
+        QCOMPARE(support::readRecords(fileBytes(home_.places().record())).records.size(), 1);
     }
 
     // Timer2 runs exactly while the meter says its timer runs: from the
@@ -164,7 +165,7 @@ private slots:
         steadyMs += 3 * 3600 * 1000; // three hours later: Reset
         now_ = now_.addSecs(3 * 3600);
         session.pressReset();
-        const record::ParseResult read = record::parseRecords(fileBytes(home_.places().record()));
+        const support::Reading read = support::readRecords(fileBytes(home_.places().record()));
         QCOMPARE(read.records.size(), 1);
         QCOMPARE(read.records.first().started, started);
         QCOMPARE(read.records.first().ended, started.addSecs(150));
@@ -203,7 +204,7 @@ private slots:
             QVERIFY2(problems.first().first().toString().contains(u"中断"_s), qPrintable(problems.first().first().toString()));
             session.end();
         }
-        const record::ParseResult read = record::parseRecords(fileBytes(home_.places().record()));
+        const support::Reading read = support::readRecords(fileBytes(home_.places().record()));
         QVERIFY(read.errors.isEmpty());
         QCOMPARE(read.records.size(), 1);
         QCOMPARE(read.records.first().edition, u"mini"_s);
@@ -231,7 +232,7 @@ private slots:
         session.end();
         session.end();
         QVERIFY(!session.screenAwake().wanted());
-        const record::ParseResult read = record::parseRecords(fileBytes(home_.places().record()));
+        const support::Reading read = support::readRecords(fileBytes(home_.places().record()));
         QCOMPARE(read.records.size(), 1);
         QCOMPARE(read.records.first().edition, u"mini"_s);
         QCOMPARE(read.records.first().costYen, 2 * 45);
@@ -304,7 +305,7 @@ private slots:
         shell::Session next(meter::fullEdition, setup(), view, nullptr);
         QSignalSpy problems(&next, &shell::Session::problem);
         next.load();
-        const record::ParseResult read = record::parseRecords(fileBytes(home_.places().record()));
+        const support::Reading read = support::readRecords(fileBytes(home_.places().record()));
         QCOMPARE(read.records.size(), 1);
         QCOMPARE(read.records.first().costYen, 3 * 200);
         QCOMPARE(read.records.first().elapsedSeconds, 185);

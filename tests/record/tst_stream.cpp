@@ -1,13 +1,15 @@
-// Reading the record a piece at a time (record::RecordStream): in pieces of
-// any size it reads what parseRecords reads from the whole file, the same
-// records, the same lines skipped for the same reasons, also on files broken
-// at random; it reads a negative cost as written; it never holds more than a
-// record and a piece, however long a line or however many lines are skipped;
-// and from a line where it holds nothing, a stream of its own reads the rest
-// of the file the same.
+// Reading the record a piece at a time (record::RecordStream), against
+// figures worked out apart from it: the fixture Python wrote and the
+// meetings worked out by hand, fed in pieces of every size and cut at every
+// byte; the lines skipped, on which line and why; the same reading however
+// a broken file is cut; a negative cost read as written; never more held
+// than a record and a piece, however long a line or however many lines are
+// skipped; and from a line where it holds nothing, a stream of its own
+// reads the rest of the file the same.
 
-#include "known_meetings.h"
+#include "tests/report/known_meetings.h"
 #include "record/record_stream.h"
+#include "support.h"
 
 #include <QFile>
 #include <QTest>
@@ -56,63 +58,61 @@ record::MeetingRecord meetingV2(qint64 cost, const QString& title9, const QStrin
     return m;
 }
 
-// What a reading gave: the records (as the writer writes them), and the
-// lines skipped with their reasons, each in file order.
+// What a reading gave: the records, the lines they begin on, and the lines
+// skipped with their reasons, each in file order.
 struct Reading {
-    QList<QByteArray> records;
+    QList<record::MeetingRecord> records;
     QList<qsizetype> recordLines;
     QStringList skipped; // "7: reason"
 
-    bool operator==(const Reading& other) const
+    bool operator==(const Reading& other) const = default;
+
+    // The records as the writer writes them, after its header.
+    QByteArray written() const
     {
-        return records == other.records && skipped == other.skipped;
+        QByteArray bytes = record::recordHeaderV1();
+        for (const record::MeetingRecord& m : records)
+            bytes += record::formatRecordV1(m);
+        return bytes;
     }
 };
-
-// Where two readings part: the first record or skipped line that differs.
-QString difference(const Reading& read, const Reading& expected)
-{
-    for (qsizetype i = 0; i < qMax(read.records.size(), expected.records.size()); ++i)
-        if (read.records.value(i) != expected.records.value(i))
-            return u"record %1: %2 | expected %3"_s.arg(i)
-                .arg(QString::fromUtf8(read.records.value(i).left(90)), QString::fromUtf8(expected.records.value(i).left(90)));
-    for (qsizetype i = 0; i < qMax(read.skipped.size(), expected.skipped.size()); ++i)
-        if (read.skipped.value(i) != expected.skipped.value(i))
-            return u"skipped %1: %2 | expected %3"_s.arg(i).arg(read.skipped.value(i), expected.skipped.value(i));
-    return QString();
-}
 
 QString skippedLine(const record::LineError& error)
 {
     return u"%1: %2"_s.arg(error.line).arg(error.reason);
 }
 
-// parseRecords on the whole file.
-Reading whole(const QByteArray& bytes)
+// Where two readings part: the first record or skipped line that differs.
+QString difference(const Reading& read, const Reading& expected)
 {
-    const record::ParseResult parsed = record::parseRecords(bytes);
-    Reading r;
-    for (const record::MeetingRecord& m : parsed.records)
-        r.records << record::formatRecordV1(m);
-    for (const record::LineError& e : parsed.errors)
-        r.skipped << skippedLine(e);
-    return r;
+    for (qsizetype i = 0; i < qMax(read.records.size(), expected.records.size()); ++i)
+        if (read.records.value(i) != expected.records.value(i) || read.recordLines.value(i) != expected.recordLines.value(i))
+            return u"record %1 (line %2): %3 | expected (line %4) %5"_s.arg(i)
+                .arg(read.recordLines.value(i))
+                .arg(QString::fromUtf8(record::formatRecordV1(read.records.value(i)).left(90)))
+                .arg(expected.recordLines.value(i))
+                .arg(QString::fromUtf8(record::formatRecordV1(expected.records.value(i)).left(90)));
+    for (qsizetype i = 0; i < qMax(read.skipped.size(), expected.skipped.size()); ++i)
+        if (read.skipped.value(i) != expected.skipped.value(i))
+            return u"skipped %1: %2 | expected %3"_s.arg(i).arg(read.skipped.value(i), expected.skipped.value(i));
+    return QString();
 }
 
-// A stream fed the bytes in pieces of the size given (0: all at once).
-Reading streamed(QByteArrayView bytes, qsizetype piece, qsizetype maxRecord = record::kMaxRecordBytes,
-                 qsizetype* mostHeld = nullptr)
+// A stream fed the pieces that end at each of the cuts given, then the rest.
+Reading cutAt(QByteArrayView bytes, const QList<qsizetype>& cuts, qsizetype maxRecord = record::kMaxRecordBytes,
+              qsizetype* mostHeld = nullptr)
 {
     Reading r;
     record::RecordStream stream(
         [&r](const record::MeetingRecord& m, qsizetype line) {
-            r.records << record::formatRecordV1(m);
+            r.records << m;
             r.recordLines << line;
         },
         [&r](const record::LineError& e) { r.skipped << skippedLine(e); }, maxRecord);
-    const qsizetype step = piece > 0 ? piece : qMax<qsizetype>(1, bytes.size());
-    for (qsizetype at = 0; at < bytes.size(); at += step) {
-        stream.feed(bytes.sliced(at, qMin(step, bytes.size() - at)));
+    qsizetype at = 0;
+    for (qsizetype cut : cuts + QList<qsizetype>{bytes.size()}) {
+        stream.feed(bytes.sliced(at, cut - at));
+        at = cut;
         if (mostHeld)
             *mostHeld = qMax(*mostHeld, stream.heldBytes());
     }
@@ -120,32 +120,46 @@ Reading streamed(QByteArrayView bytes, qsizetype piece, qsizetype maxRecord = re
     return r;
 }
 
-// The two word a cost that is no number apart: the stream reads negative
-// costs, parseRecords only those of 0 or more.
-void sameWords(Reading& reading)
+// A stream fed the bytes in pieces of the size given (0: all at once).
+Reading streamed(QByteArrayView bytes, qsizetype piece, qsizetype maxRecord = record::kMaxRecordBytes,
+                 qsizetype* mostHeld = nullptr)
 {
-    for (QString& s : reading.skipped)
-        s.replace(u"が 0 以上の整数ではありません"_s, u"が整数ではありません"_s);
+    QList<qsizetype> cuts;
+    for (qsizetype at = piece; piece > 0 && at < bytes.size(); at += piece)
+        cuts << at;
+    return cutAt(bytes, cuts, maxRecord, mostHeld);
 }
 
-// The stream reads a negative cost where parseRecords skips the line: such
-// a record is taken out of the stream's reading, with parseRecords's line
-// about it, so that the rest can be compared.
-void withoutNegativeCosts(Reading& stream, Reading& reference)
+// Whether the lines skipped are those expected, each given as its number
+// and words of its reason: "3 途中で切れた".
+bool skippedAsExpected(const QStringList& skipped, const QStringList& expected)
 {
-    for (qsizetype i = stream.records.size() - 1; i >= 0; --i) {
-        if (record::parseRecords(record::recordHeaderV1() + stream.records[i]).records.size() == 1)
-            continue;
-        const QString prefix = u"%1: 費用（円）"_s.arg(stream.recordLines[i]);
-        const auto said = std::find_if(reference.skipped.begin(), reference.skipped.end(),
-                                       [&](const QString& s) { return s.startsWith(prefix); });
-        if (said != reference.skipped.end())
-            reference.skipped.erase(said);
-        stream.records.removeAt(i);
-        stream.recordLines.removeAt(i);
+    if (skipped.size() != expected.size())
+        return false;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const qsizetype space = expected[i].indexOf(u' ');
+        if (!skipped[i].startsWith(expected[i].left(space) + u": "_s) || !skipped[i].contains(expected[i].mid(space + 1)))
+            return false;
     }
-    sameWords(reference);
-    sameWords(stream);
+    return true;
+}
+
+QList<qint64> costsOf(const Reading& reading)
+{
+    QList<qint64> costs;
+    for (const record::MeetingRecord& m : reading.records)
+        costs << m.costYen;
+    return costs;
+}
+
+// The known meetings as the record gives them back: a past flag is written
+// only with a target.
+QList<record::MeetingRecord> knownAsRead()
+{
+    QList<record::MeetingRecord> meetings = known::meetings();
+    for (record::MeetingRecord& m : meetings)
+        m.pastTarget = m.pastTarget && m.targetMinutes;
+    return meetings;
 }
 
 // Small deterministic changes at random places: quotes, commas and line
@@ -175,9 +189,12 @@ class TestStream : public QObject {
 
 private slots:
     void titlesAtEveryPlace();
-    void asParseRecords_data();
-    void asParseRecords();
-    void asParseRecordsOnBrokenFiles();
+    void wholeFilesInPieces_data();
+    void wholeFilesInPieces();
+    void wholeFilesCutAtEveryByte();
+    void linesSkipped_data();
+    void linesSkipped();
+    void brokenFilesWhateverTheCuts();
     void negativeCosts_data();
     void negativeCosts();
     void longLines_data();
@@ -191,9 +208,8 @@ private slots:
 void TestStream::titlesAtEveryPlace()
 {
     // Titles of every length, bare and quoted, in lines of the second
-    // version: each read back as written, by the whole file's reading and
-    // by a stream fed a byte at a time. Grade 9's titles come back among
-    // eleven, grade 8's among five.
+    // version: each read back as written, all at once and a byte at a time.
+    // Grade 9's titles come back among eleven, grade 8's among five.
     QList<record::MeetingRecord> written;
     QByteArray bytes = record::recordHeaderV2();
     for (int length = 0; length <= 70; ++length) {
@@ -204,97 +220,204 @@ void TestStream::titlesAtEveryPlace()
             bytes += record::formatRecordV2(written.last());
         }
     }
-    const record::ParseResult parsed = record::parseRecords(bytes);
-    QCOMPARE(parsed.errors, QList<record::LineError>());
-    QCOMPARE(parsed.records.size(), written.size());
-    for (qsizetype i = 0; i < written.size(); ++i)
-        QVERIFY2(parsed.records[i] == written[i], qPrintable(written[i].grade(meter::Grade(9)).title));
-    const Reading read = streamed(bytes, 1);
-    QCOMPARE(read.skipped, QStringList());
-    QCOMPARE(read.records, whole(bytes).records);
+    for (qsizetype piece : {0, 1}) {
+        const Reading read = streamed(bytes, piece);
+        QCOMPARE(read.skipped, QStringList());
+        QCOMPARE(read.records.size(), written.size());
+        for (qsizetype i = 0; i < written.size(); ++i)
+            QVERIFY2(read.records[i] == written[i], qPrintable(written[i].grade(meter::Grade(9)).title));
+    }
 }
 
-void TestStream::asParseRecords_data()
+void TestStream::wholeFilesInPieces_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("written"); // the records read, as the writer writes them
 
+    // The fixture as Python's csv module wrote it, which the writer gives
+    // back byte for byte; and the meetings worked out by hand, whatever the
+    // line ends.
+    QTest::newRow("fixture: 320 meetings, titles quoted and over two lines") << fixture() << fixture();
+    QTest::newRow("known meetings") << known::file() << known::file();
+    QTest::newRow("LF line ends") << QByteArray(known::file()).replace("\r\n", "\n") << known::file();
+    QTest::newRow("lone CR line ends") << QByteArray(known::file()).replace("\r\n", "\r") << known::file();
+    QTest::newRow("no byte order mark") << known::file().mid(3) << known::file();
+    QTest::newRow("no line end at the end") << known::file().chopped(2) << known::file();
+}
+
+void TestStream::wholeFilesInPieces()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, written);
+    QList<qsizetype> pieces{0, 256, 1000, 4096, 65536};
+    for (qsizetype piece = 1; piece <= 130; ++piece) // past two of the splitter's 64 bytes
+        pieces << piece;
+    for (qsizetype piece : pieces) {
+        const Reading read = streamed(bytes, piece);
+        const QString where = u"pieces of %1 bytes"_s.arg(piece);
+        QVERIFY2(read.skipped.isEmpty(), qPrintable(where + u": "_s + read.skipped.value(0)));
+        QVERIFY2(read.written() == written, qPrintable(where));
+    }
+    if (written == known::file())
+        QCOMPARE(streamed(bytes, 1).records, knownAsRead());
+    if (written == fixture())
+        QCOMPARE(streamed(bytes, 0).records.size(), 320);
+}
+
+void TestStream::wholeFilesCutAtEveryByte()
+{
+    // In two pieces, cut at every byte: the known meetings whole, and the
+    // fixture's first meetings (some over two lines) with the rest.
+    const QByteArray known = known::file();
+    for (qsizetype cut = 0; cut <= known.size(); ++cut)
+        QVERIFY2(cutAt(known, {cut}).records == knownAsRead(), qPrintable(u"cut at %1"_s.arg(cut)));
+    const QByteArray fixtureBytes = fixture().first(fixture().indexOf("\r\n", 4000) + 2);
+    const Reading whole = streamed(fixtureBytes, 0);
+    QCOMPARE(whole.written(), fixtureBytes);
+    QVERIFY(whole.records.size() > 10);
+    for (qsizetype cut = 0; cut <= fixtureBytes.size(); ++cut) {
+        const Reading read = cutAt(fixtureBytes, {cut, qMin(cut + 100, fixtureBytes.size())});
+        QVERIFY2(read == whole, qPrintable(u"cut at %1: "_s.arg(cut) + difference(read, whole)));
+    }
+}
+
+void TestStream::linesSkipped_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<qint64>>("costs");      // of the records read
+    QTest::addColumn<QList<qsizetype>>("lines");   // the lines they begin on
+    QTest::addColumn<QStringList>("skipped");      // "line words of the reason"
+
+    using Costs = QList<qint64>;
+    using Lines = QList<qsizetype>;
     const QByteArray header = record::recordHeaderV1();
     const QByteArray bare = header.mid(3);
     const QByteArray cutInQuotes = line(9).left(140) + "\"部";
-    QTest::newRow("fixture: 320 meetings, titles quoted and over two lines") << fixture();
-    QTest::newRow("known meetings") << known::file();
-    QTest::newRow("LF line ends") << QByteArray(known::file()).replace("\r\n", "\n");
-    QTest::newRow("lone CR line ends") << QByteArray(known::file()).replace("\r\n", "\r");
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("byte order mark only") << QByteArray("\xEF\xBB\xBF");
-    QTest::newRow("a byte order mark cut short") << QByteArray("\xEF\xBB") + line(1);
-    QTest::newRow("no byte order mark") << bare + line(1) + line(2);
-    QTest::newRow("empty lines, and none at the end") << header + "\r\n\n\r" + line(1) + "\r\n" + line(2, -1, {}, "");
+    const QString unclosed = u"途中で切れた行です"_s;
+    const QString quoteInBare = u"囲んでいない項目に引用符があります"_s;
+    const QString afterQuote = u"囲んだ項目の後ろに、コンマの前に別の文字があります"_s;
+    const QString notUtf8 = u"に UTF-8 として読めないバイトがあります"_s;
+    const QString costNoNumber = u"費用（円）「%1」が整数ではありません"_s;
+
+    QTest::newRow("empty") << QByteArray() << Costs{} << Lines{} << QStringList();
+    QTest::newRow("byte order mark only") << QByteArray("\xEF\xBB\xBF") << Costs{} << Lines{} << QStringList();
+    QTest::newRow("a byte order mark cut short")
+        << QByteArray("\xEF\xBB") + line(1) + line(2) << Costs{2} << Lines{2}
+        << QStringList{u"1 エディション「"_s};
+    QTest::newRow("empty lines, and none at the end")
+        << header + "\r\n\n\r" + line(1) + "\r\n" + line(2, -1, {}, "") << Costs{1, 2} << Lines{5, 7} << QStringList();
     QTest::newRow("header again, and one misspelt")
-        << header + line(1) + bare + line(2) + QByteArray(bare).replace("延べ人分", "人分") + line(3);
-    QTest::newRow("field counts") << header + line(1).replace(",T9,", ",") + line(2) + line(3).replace(",T9,", ",T9,x,")
-                                  + "full\r\n" + " \r\n" + line(4);
-    QTest::newRow("quotes out of place") << header + line(1, kTitle9, "\"a\"b") + line(2, kTitle9, "a\"b\"") + line(3);
-    QTest::newRow("bad values") << header + line(1, kEdition, "FULL") + line(2, kStarted, "2026-02-30T10:00:00+09:00")
-                                + line(3, kCost, "1O") + line(4, kCost, "") + line(5);
+        << header + line(1) + bare + line(2) + QByteArray(bare).replace("延べ人分", "人分") + line(3)
+        << Costs{1, 2, 3} << Lines{2, 4, 6} << QStringList{u"5 見出しの行ですが、列の名前が違います"_s};
+    QTest::newRow("field counts")
+        << header + line(1).replace(",T9,", ",") + line(2) + line(3).replace(",T9,", ",T9,x,") + "full\r\n" + " \r\n" + line(4)
+        << Costs{2, 4} << Lines{3, 7}
+        << QStringList{u"2 項目が 34 個あります（49 個、第1版の記録では 35 個のはずです）"_s, u"4 項目が 36 個"_s,
+                       u"5 項目が 1 個"_s, u"6 項目が 1 個"_s};
+    QTest::newRow("quotes out of place")
+        << header + line(1, kTitle9, "\"a\"b") + line(2, kTitle9, "a\"b\"") + line(3) << Costs{3} << Lines{4}
+        << QStringList{u"2 "_s + afterQuote, u"3 "_s + quoteInBare};
+    QTest::newRow("bad values")
+        << header + line(1, kEdition, "FULL") + line(2, kStarted, "2026-02-30T10:00:00+09:00") + line(3, kCost, "1O")
+               + line(4, kCost, "") + line(5)
+        << Costs{5} << Lines{6}
+        << QStringList{u"2 エディション「FULL」が full でも mini でもありません"_s,
+                       u"3 開始日時「2026-02-30T10:00:00+09:00」が日時として読めません"_s,
+                       u"4 "_s + costNoNumber.arg(u"1O"_s), u"5 "_s + costNoNumber.arg(QString())};
     QTest::newRow("elapsed times and titles in UTF-8 and not")
         << header + line(1, kElapsedText, "00時間10分00秒😀") + line(2, kElapsedText, "a\xFF") + line(3, kElapsedText, "\xC0\xAF")
                + line(4, kElapsedText, "\xED\xA0\x80") + line(5, kElapsedText, "\xE5\xBD") + line(6, kElapsedText, "\xF4\x90\x80\x80")
                + line(7, kElapsedText, "\xF0\x9F\x98") + line(8, kElapsedText, "Ａ\x80") + line(9, kTitle9, "\x95\x94\x92\xB7")
-               + line(10, kElapsedText, "") + line(11, kTitle9, "𠮷") + line(12);
+               + line(10, kElapsedText, "") + line(11, kTitle9, "𠮷") + line(12)
+        << Costs{1, 10, 11, 12} << Lines{2, 11, 12, 13}
+        << QStringList{u"3 経過時間 "_s + notUtf8, u"4 経過時間 "_s + notUtf8, u"5 経過時間 "_s + notUtf8,
+                       u"6 経過時間 "_s + notUtf8, u"7 経過時間 "_s + notUtf8, u"8 経過時間 "_s + notUtf8,
+                       u"9 経過時間 "_s + notUtf8, u"10 Grade 9 役職名 "_s + notUtf8};
     QTest::newRow("a title over three lines with quotes")
-        << header + line(1, kTitle9, "\"\"\"a\"\"\r\n\nb\r\"") + line(2);
-    QTest::newRow("a bad record over two lines")
-        << header + line(7, kTitle9, "\"a\r\nb\"").replace(",1,", ",x,") + line(2);
-    QTest::newRow("cut inside quotes, then records") << header + cutInQuotes + "\r\n" + line(2) + line(3);
-    QTest::newRow("cut inside quotes, quotes after")
-        << header + cutInQuotes + "\r\n" + line(2, kTitle9, "\"a,b\"") + line(3, kTitle9, "\"\"\"\"");
-    QTest::newRow("cut inside quotes, a record begun on the line") << header + cutInQuotes + line(2) + line(3);
-    QTest::newRow("cut inside quotes, closed on the next line, too many fields")
-        << header + "mini,\"x\r\n" + "y\"," + QByteArray("a,").repeated(40) + "a\r\n" + line(3);
-    QTest::newRow("cut at the end of the file") << header + line(1) + cutInQuotes;
+        << header + line(1, kTitle9, "\"\"\"a\"\"\r\n\nb\r\"") + line(2) << Costs{1, 2} << Lines{2, 6} << QStringList();
     QTest::newRow("CR LF everywhere inside quotes")
-        << header + line(1, kTitle9, "\"a\r\n\r\nb\"") + line(2, kTitle9, "\"\r\"") + line(3);
+        << header + line(1, kTitle9, "\"a\r\n\r\nb\"") + line(2, kTitle9, "\"\r\"") + line(3) << Costs{1, 2, 3}
+        << Lines{2, 5, 7} << QStringList();
+    // A record over lines that does not read whole is a line cut off: that
+    // line is skipped, and the next read afresh.
+    QTest::newRow("a bad record over two lines")
+        << header + line(7, kTitle9, "\"a\r\nb\"").replace(",600,", ",x,") + line(2) << Costs{2} << Lines{4}
+        << QStringList{u"2 "_s + unclosed, u"3 "_s + quoteInBare};
+    QTest::newRow("cut inside quotes, then records")
+        << header + cutInQuotes + "\r\n" + line(2) + line(3) << Costs{2, 3} << Lines{3, 4} << QStringList{u"2 "_s + unclosed};
+    QTest::newRow("cut inside quotes, quotes after")
+        << header + cutInQuotes + "\r\n" + line(2, kTitle9, "\"a,b\"") + line(3, kTitle9, "\"\"\"\"") << Costs{2, 3}
+        << Lines{3, 4} << QStringList{u"2 "_s + unclosed};
+    QTest::newRow("cut inside quotes, a record begun on the line")
+        << header + cutInQuotes + line(2) + line(3) << Costs{3} << Lines{3} << QStringList{u"2 "_s + unclosed};
+    QTest::newRow("cut inside quotes, closed on the next line, too many fields")
+        << header + "mini,\"x\r\n" + "y\"," + QByteArray("a,").repeated(40) + "a\r\n" + line(3) << Costs{3} << Lines{4}
+        << QStringList{u"2 "_s + unclosed, u"3 "_s + quoteInBare};
+    QTest::newRow("cut at the end of the file")
+        << header + line(1) + cutInQuotes << Costs{1} << Lines{2} << QStringList{u"3 "_s + unclosed};
     // Fields are looked at 64 bytes at a time: a title of every length
     // brings every field, quote and line end to every place in them.
     QByteArray shifted = header;
+    Costs costs;
+    Lines lines;
+    QStringList skipped;
     for (int length = 0; length <= 70; ++length) {
         const QByteArray title(length, 'x');
+        const qsizetype first = 2 + 9 * length;
         shifted += line(length, kTitle9, title) + line(length, kTitle9, "\"" + title + ",\"\"\"")
             + line(length, kTitle9, title + "\"q") + line(length, kTitle9, "\"" + title + "\"q")
             + line(length, kTitle9, "\"" + title) + line(length, kTitle9, title + ",") + "\r"
             + line(length, kCost, title) + "\n";
+        if (length == 0) {
+            // With no title before it, the third line's "q opens a quote
+            // that the fifth line's closes: a record over three lines that
+            // reads whole, as the writer could have written it.
+            costs << 0 << 0 << 0;
+            lines << first << first + 1 << first + 2;
+        } else {
+            costs << length << length;
+            lines << first << first + 1;
+            skipped << u"%1 "_s.arg(first + 2) + quoteInBare << u"%1 "_s.arg(first + 3) + afterQuote
+                    << u"%1 "_s.arg(first + 4) + unclosed;
+        }
+        // (A value past 40 characters is shown shortened.)
+        skipped << u"%1 項目が 36 個"_s.arg(first + 5)
+                << u"%1 "_s.arg(first + 7)
+                + (length <= 40 ? costNoNumber.arg(QString::fromLatin1(title)) : u"費用（円）「xxxxxxxxxx"_s);
     }
-    QTest::newRow("fields at every place, bare, quoted and broken") << shifted;
+    QTest::newRow("fields at every place, bare, quoted and broken") << shifted << costs << lines << skipped;
 }
 
-void TestStream::asParseRecords()
+void TestStream::linesSkipped()
 {
     QFETCH(QByteArray, bytes);
-    Reading reference = whole(bytes);
-    sameWords(reference);
-    for (qsizetype piece : {0, 1, 2, 3, 5, 17, 256, 4096}) {
-        Reading read = streamed(bytes, piece);
-        sameWords(read);
-        QVERIFY2(read == reference, qPrintable(u"pieces of %1 bytes: "_s.arg(piece) + difference(read, reference)));
+    QFETCH(QList<qint64>, costs);
+    QFETCH(QList<qsizetype>, lines);
+    QFETCH(QStringList, skipped);
+    for (qsizetype piece : {0, 1, 2, 3, 5, 17, 64, 256}) {
+        const Reading read = streamed(bytes, piece);
+        const QString where = u"pieces of %1 bytes: "_s.arg(piece);
+        QVERIFY2(costsOf(read) == costs, qPrintable(where + QString::number(read.records.size()) + u" records"_s));
+        QVERIFY2(read.recordLines == lines, qPrintable(where + u"lines of the records"_s));
+        QVERIFY2(skippedAsExpected(read.skipped, skipped), qPrintable(where + read.skipped.join(u" | "_s)));
     }
 }
 
-void TestStream::asParseRecordsOnBrokenFiles()
+void TestStream::brokenFilesWhateverTheCuts()
 {
     // The first lines of the fixture, and of a record of the second
-    // version, each broken at random in 150 ways.
+    // version, each broken at random in 150 ways: the same records and
+    // lines skipped in pieces of any size as all at once.
     QByteArray second = record::recordHeaderV2();
     for (int i = 0; i < 30; ++i)
         second += record::formatRecordV2(meetingV2(i, i % 3 ? u"課長"_s : u"部長,\"代理\""_s, i % 4 ? u"係長"_s : u"二行の\r\n役職"_s));
     for (quint64 seed = 1; seed <= 300; ++seed) {
         const QByteArray bytes = mutated(seed <= 150 ? fixture().left(6000) : second, seed);
-        for (qsizetype piece : {0, 1, 7, 300}) {
-            Reading reference = whole(bytes);
-            Reading read = streamed(bytes, piece);
-            withoutNegativeCosts(read, reference);
-            QVERIFY2(read == reference, qPrintable(u"seed %1, pieces of %2 bytes: "_s.arg(seed).arg(piece)
-                                                   + difference(read, reference)));
+        const Reading whole = streamed(bytes, 0);
+        for (qsizetype piece : {1, 7, 300}) {
+            const Reading read = streamed(bytes, piece);
+            QVERIFY2(read == whole, qPrintable(u"seed %1, pieces of %2 bytes: "_s.arg(seed).arg(piece)
+                                               + difference(read, whole)));
         }
     }
 }
@@ -453,7 +576,7 @@ void TestStream::readOnFromALine()
         Reading first;
         record::RecordStream stream(
             [&first](const record::MeetingRecord& m, qsizetype line) {
-                first.records << record::formatRecordV1(m);
+                first.records << m;
                 first.recordLines << line;
             },
             [&first](const record::LineError& e) { first.skipped << skippedLine(e); });
@@ -465,6 +588,8 @@ void TestStream::readOnFromALine()
         const Reading rest = streamed(QByteArrayView(bytes).sliced(at + 1), 0);
         Reading joined = first;
         joined.records += rest.records;
+        for (qsizetype line : rest.recordLines)
+            joined.recordLines << line + *here - 1;
         for (const QString& s : rest.skipped) {
             const qsizetype colon = s.indexOf(u':');
             joined.skipped << QString::number(s.left(colon).toLongLong() + *here - 1) + s.mid(colon);
