@@ -62,10 +62,7 @@ void speakUtf8()
         putCodePageBack();
 }
 
-void writeBytesToStandardOutput()
-{
-    _setmode(_fileno(stdout), _O_BINARY);
-}
+void writeBytesToStandardOutput() { _setmode(_fileno(stdout), _O_BINARY); }
 
 // The Windows heap already maps each of its largest blocks on its own and
 // gives it back when it is freed.

@@ -50,7 +50,7 @@ enum class Links {
 };
 
 struct ReadRules {
-    qint64 limit = 0;             // read no more than this
+    qint64 limit = 0; // read no more than this
     Trust trust = Trust::Anyone;
     Links links = Links::Follow;
 };
@@ -124,7 +124,7 @@ Result<void> saveWholeFile(const QString& path, QByteArrayView bytes, const Save
 bool isSaveTemporaryOf(const QString& name, const QString& fileName);
 
 enum class Install {
-    PutInPlace,  // the default is at the path now
+    PutInPlace,   // the default is at the path now
     AlreadyThere, // something was there and is left as it was
 };
 

@@ -70,10 +70,7 @@ ssize_t writeAnnounced(int fd, const QByteArray& name, const char* bytes, std::s
     return announced(FileCall::Write, name) ? ::write(fd, bytes, size) : -1;
 }
 
-int syncAnnounced(int fd, const QByteArray& name)
-{
-    return announced(FileCall::Sync, name) ? ::fsync(fd) : -1;
-}
+int syncAnnounced(int fd, const QByteArray& name) { return announced(FileCall::Sync, name) ? ::fsync(fd) : -1; }
 
 int chmodAnnounced(int fd, const QByteArray& name, mode_t mode)
 {
@@ -161,19 +158,20 @@ Result<int> openTrustedFolder(const QString& folder, Trust trust)
     if (!othersOwn && !othersWrite)
         return dir;
     ::close(dir);
-    const QString what = othersOwn ? QStringLiteral("フォルダー「%1」はほかのユーザー（UID %2）のものです。").arg(shown).arg(info.st_uid)
-                                   : QStringLiteral("フォルダー「%1」はグループやほかのユーザーも書き換えられます。").arg(shown);
+    const QString what =
+        othersOwn ? QStringLiteral("フォルダー「%1」はほかのユーザー（UID %2）のものです。").arg(shown).arg(info.st_uid)
+                  : QStringLiteral("フォルダー「%1」はグループやほかのユーザーも書き換えられます。").arg(shown);
     if (trust == Trust::Office)
         return untrusted(what
                          + QStringLiteral("管理者がフォルダーを root のものにし、ほかが書けないようにしてください"
                                           "（chown root \"%1\"; chmod 755 \"%1\"）。")
                                .arg(shown));
-    return untrusted(what
-                     + QStringLiteral("ほかのユーザーが置いたファイルが混じるおそれがあるため、その中のファイルは使いません。")
-                     + (othersOwn ? QStringLiteral("管理者に頼んで自分のものにしてもらってください"
-                                                   "（sudo chown -R \"$(id -un)\" \"%1\"; chmod 700 \"%1\"）。")
-                                        .arg(shown)
-                                  : QStringLiteral("自分だけが書けるようにしてください（chmod go-w \"%1\"）。").arg(shown)));
+    return untrusted(
+        what + QStringLiteral("ほかのユーザーが置いたファイルが混じるおそれがあるため、その中のファイルは使いません。")
+        + (othersOwn ? QStringLiteral("管理者に頼んで自分のものにしてもらってください"
+                                      "（sudo chown -R \"$(id -un)\" \"%1\"; chmod 700 \"%1\"）。")
+                           .arg(shown)
+                     : QStringLiteral("自分だけが書けるようにしてください（chmod go-w \"%1\"）。").arg(shown)));
 }
 
 // Whether the file open at fd may be taken under the rules: its owner and
@@ -188,7 +186,8 @@ Result<void> checkTrust(const QString& path, const FileOwner& owner, Trust trust
         return checkOwnFile(path, owner);
     case Trust::Office:
         if (!owner.isAdministrator && !owner.isUser)
-            return untrusted(QStringLiteral("ほかのユーザー（UID %1）のファイルです。").arg(owner.id) + officeFileFix(shown));
+            return untrusted(QStringLiteral("ほかのユーザー（UID %1）のファイルです。").arg(owner.id)
+                             + officeFileFix(shown));
         if (owner.othersMayWrite)
             return untrusted(QStringLiteral("グループやほかのユーザーも書き換えられます。") + officeFileFix(shown));
         return {};
@@ -202,7 +201,8 @@ int createTemporary(const QByteArray& target, mode_t mode, QByteArray& name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = QFile::encodeName(temporaryNameFor(QFile::decodeName(target)));
-        const int fd = openAnnounced(AT_FDCWD, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+        const int fd = openAnnounced(AT_FDCWD, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                                     mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -284,7 +284,8 @@ Result<FileOwner> readFileInPieces(const QString& path, const ReadRules& rules,
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const QString why = S_ISREG(status.st_mode) ? QStringLiteral("ファイルを調べられません。") : notRegular(status.st_mode);
+        const QString why = S_ISREG(status.st_mode) ? QStringLiteral("ファイルを調べられません。")
+                                                    : notRegular(status.st_mode);
         ::close(fd);
         return reason(why);
     }
@@ -343,7 +344,8 @@ Result<FileBytes> readOfficeFile(const QString& folder, const QString& name, qin
 Result<void> checkOfficeFolder(const QString& folder)
 {
     const QString shown = QDir::toNativeSeparators(folder);
-    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    const int dir = ::open(QFile::encodeName(folder).constData(),
+                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
     if (dir < 0) {
         const int error = errno;
         if (error == ENOENT)
@@ -356,9 +358,13 @@ Result<void> checkOfficeFolder(const QString& folder)
     // Every user takes the office's files from a folder of root's alone.
     if (looked && info.st_uid == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0)
         return {};
-    const QString what = !looked ? QStringLiteral("フォルダー「%1」を調べられません。").arg(shown)
-        : info.st_uid != 0 ? QStringLiteral("フォルダー「%1」は root ではないユーザー（UID %2）のものです。").arg(shown).arg(info.st_uid)
-                           : QStringLiteral("フォルダー「%1」はグループやほかのユーザーも書き換えられます。").arg(shown);
+    const QString what =
+        !looked ? QStringLiteral("フォルダー「%1」を調べられません。").arg(shown)
+        : info.st_uid != 0
+            ? QStringLiteral("フォルダー「%1」は root ではないユーザー（UID %2）のものです。")
+                  .arg(shown)
+                  .arg(info.st_uid)
+            : QStringLiteral("フォルダー「%1」はグループやほかのユーザーも書き換えられます。").arg(shown);
     return untrusted(what
                      + QStringLiteral("このままでは、どのユーザーのミルトアもこのフォルダーの設定を使いません。"
                                       "フォルダーを root のものにし、ほかが書けないようにしてください"
@@ -385,7 +391,8 @@ Result<void> checkSaveTarget(const QString& path, Links links)
         return {};
     if (S_ISLNK(here.st_mode)) {
         if (links == Links::Refuse)
-            return reason(QStringLiteral("リンクです。リンクの先には書きません。リンクを消すか、ほかの名前にしてください。"));
+            return reason(
+                QStringLiteral("リンクです。リンクの先には書きません。リンクを消すか、ほかの名前にしてください。"));
         struct stat target {};
         if (::stat(name.constData(), &target) != 0)
             return reason(QStringLiteral("リンク先がありません。"));
@@ -486,7 +493,9 @@ Result<void> appendToFile(const QString& path, QByteArray bytes, const AppendRul
     int fd = -1;
     bool made = false;
     if (!rules.start.isEmpty()) {
-        fd = announced(FileCall::Create, shownName) ? ::openat(dir.value(), name.constData(), flags | O_CREAT | O_EXCL, 0600) : -1;
+        fd = announced(FileCall::Create, shownName)
+                 ? ::openat(dir.value(), name.constData(), flags | O_CREAT | O_EXCL, 0600)
+                 : -1;
         if (fd >= 0) {
             made = true;
             chmodAnnounced(fd, shownName, 0600); // whatever the umask took away
@@ -501,7 +510,8 @@ Result<void> appendToFile(const QString& path, QByteArray bytes, const AppendRul
     const int openError = errno;
     closeFolder();
     if (fd < 0)
-        return openError == ENOENT ? missing() : reason(QStringLiteral("ファイルを開けません（%1）。").arg(systemError(openError)));
+        return openError == ENOENT ? missing()
+                                   : reason(QStringLiteral("ファイルを開けません（%1）。").arg(systemError(openError)));
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
@@ -534,7 +544,8 @@ Result<void> appendToFile(const QString& path, QByteArray bytes, const AppendRul
     int error = errno;
     std::optional<QString> cut;
     if (written >= 0 && written != bytes.size())
-        cut = truncateAnnounced(fd, shownName, before) == 0 ? shortWriteTakenBack() : shortWriteLeft(systemError(errno));
+        cut = truncateAnnounced(fd, shownName, before) == 0 ? shortWriteTakenBack()
+                                                            : shortWriteLeft(systemError(errno));
     // On disk before the caller goes on (and removes what the line stands for).
     if (written == bytes.size() && syncAnnounced(fd, shownName) != 0) {
         error = errno;
@@ -610,15 +621,17 @@ Result<void> checkOwnFile(const QString& path, const FileOwner& owner, const QSt
                                             .arg(shown)
                                       : replaceHow));
     if (owner.othersMayWrite)
-        return untrusted(QStringLiteral("「%1」はグループやほかのユーザーも書き換えられます。自分だけが書けるようにしてください"
-                                        "（chmod go-w \"%1\"）。")
-                             .arg(shown));
+        return untrusted(
+            QStringLiteral("「%1」はグループやほかのユーザーも書き換えられます。自分だけが書けるようにしてください"
+                           "（chmod go-w \"%1\"）。")
+                .arg(shown));
     return {};
 }
 
 QString officeFileFix(const QString& path)
 {
-    return QStringLiteral("管理者がファイルを root のものにし、ほかが書けないようにしてください（chown root \"%1\"; chmod 644 \"%1\"）。")
+    return QStringLiteral(
+               "管理者がファイルを root のものにし、ほかが書けないようにしてください（chown root \"%1\"; chmod 644 \"%1\"）。")
         .arg(path);
 }
 
@@ -635,8 +648,8 @@ bool sameFile(const QString& a, const QString& b)
     struct stat first {};
     struct stat second {};
     return ::stat(QFile::encodeName(a).constData(), &first) == 0
-        && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
-        && first.st_ino == second.st_ino;
+           && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
 }
 
 } // namespace base

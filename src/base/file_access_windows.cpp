@@ -65,10 +65,7 @@ bool isCurrentUser(PSID sid)
     return ok && ::EqualSid(reinterpret_cast<TOKEN_USER*>(buffer.get())->User.Sid, sid);
 }
 
-bool isWellKnown(PSID sid, WELL_KNOWN_SID_TYPE type)
-{
-    return ::IsWellKnownSid(sid, type);
-}
+bool isWellKnown(PSID sid, WELL_KNOWN_SID_TYPE type) { return ::IsWellKnownSid(sid, type); }
 
 // The owner of an open file, and whether anyone but the owner, the
 // administrators and the system may write it (its ACL's allowing entries).
@@ -85,8 +82,8 @@ FileOwner ownerFrom(HANDLE file)
         return owner;
     }
     owner.isUser = isCurrentUser(ownerSid);
-    owner.isAdministrator =
-        isWellKnown(ownerSid, WinBuiltinAdministratorsSid) || isWellKnown(ownerSid, WinLocalSystemSid);
+    owner.isAdministrator = isWellKnown(ownerSid, WinBuiltinAdministratorsSid)
+                            || isWellKnown(ownerSid, WinLocalSystemSid);
     wchar_t* sidText = nullptr;
     if (::ConvertSidToStringSidW(ownerSid, &sidText)) {
         owner.id = QString::fromWCharArray(sidText);
@@ -95,8 +92,8 @@ FileOwner ownerFrom(HANDLE file)
     if (!acl) {
         owner.othersMayWrite = true; // no DACL: everyone may do everything
     } else {
-        const DWORD writes = FILE_WRITE_DATA | FILE_APPEND_DATA | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE
-                             | GENERIC_ALL | DELETE;
+        const DWORD writes = FILE_WRITE_DATA | FILE_APPEND_DATA | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL
+                             | DELETE;
         for (DWORD i = 0; i < acl->AceCount; ++i) {
             void* entry = nullptr;
             if (!::GetAce(acl, i, &entry))
@@ -202,13 +199,15 @@ Result<std::shared_ptr<Handle>> openTrustedFolder(const QString& folder, Trust t
                                                : !owner.isAdministrator && !owner.isUser;
     if (!othersOwn && !owner.othersMayWrite)
         return dir;
-    const QString what = othersOwn ? QStringLiteral("フォルダー「%1」はほかのユーザー（%2）のものです。").arg(shown, owner.id)
-                                   : QStringLiteral("フォルダー「%1」はほかのユーザーも書き換えられます。").arg(shown);
+    const QString what = othersOwn
+                             ? QStringLiteral("フォルダー「%1」はほかのユーザー（%2）のものです。").arg(shown, owner.id)
+                             : QStringLiteral("フォルダー「%1」はほかのユーザーも書き換えられます。").arg(shown);
     if (trust == Trust::Office)
         return untrusted(what + officeFileFix(shown));
-    return untrusted(what
-                     + QStringLiteral("ほかのユーザーが置いたファイルが混じるおそれがあるため、その中のファイルは使いません。"
-                                      "自分だけが書けるようにしてください（フォルダーのプロパティ →［セキュリティ］）。"));
+    return untrusted(
+        what
+        + QStringLiteral("ほかのユーザーが置いたファイルが混じるおそれがあるため、その中のファイルは使いません。"
+                         "自分だけが書けるようにしてください（フォルダーのプロパティ →［セキュリティ］）。"));
 }
 
 // Whether the file may be taken under the rules: its owner and ACL, as the
@@ -255,7 +254,8 @@ Result<void> writeTemporary(const QString& target, QByteArrayView bytes, QString
         name = temporaryNameFor(target);
         if (!announced(FileCall::Create, name))
             break;
-        made = ::CreateFileW(native(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        made = ::CreateFileW(native(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
         if (made == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS)
             break;
     }
@@ -285,11 +285,10 @@ Result<FileOwner> readFileInPieces(const QString& path, const ReadRules& rules,
     const Result<std::shared_ptr<Handle>> folder = openTrustedFolder(QFileInfo(path).absolutePath(), rules.trust);
     if (!folder.ok())
         return folder.problem();
-    const Handle file(::CreateFileW(native(path).c_str(), GENERIC_READ | READ_CONTROL,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL
-                                        | (rules.links == Links::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0),
-                                    nullptr));
+    const Handle file(::CreateFileW(
+        native(path).c_str(), GENERIC_READ | READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL | (rules.links == Links::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr));
     if (!file.valid()) {
         const DWORD error = ::GetLastError();
         if (isMissing(error))
@@ -361,9 +360,10 @@ Result<void> checkOfficeFolder(const QString& folder)
     const FileOwner owner = ownerFrom(dir.handle);
     if (owner.isAdministrator && !owner.othersMayWrite)
         return {};
-    const QString what = !owner.isAdministrator
-        ? QStringLiteral("フォルダー「%1」は管理者ではないユーザー（%2）のものです。").arg(shown, owner.id)
-        : QStringLiteral("フォルダー「%1」はほかのユーザーも書き換えられます。").arg(shown);
+    const QString what =
+        !owner.isAdministrator
+            ? QStringLiteral("フォルダー「%1」は管理者ではないユーザー（%2）のものです。").arg(shown, owner.id)
+            : QStringLiteral("フォルダー「%1」はほかのユーザーも書き換えられます。").arg(shown);
     return untrusted(what + QStringLiteral("このままでは、どのユーザーのミルトアもこのフォルダーの設定を使いません。")
                      + officeFileFix(shown));
 }
@@ -383,7 +383,8 @@ Result<void> checkSaveTarget(const QString& path, Links links)
         return {}; // nothing there: a new file
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         if (links == Links::Refuse)
-            return reason(QStringLiteral("リンクです。リンクの先には書きません。リンクを消すか、ほかの名前にしてください。"));
+            return reason(
+                QStringLiteral("リンクです。リンクの先には書きません。リンクを消すか、ほかの名前にしてください。"));
         DWORD error = 0;
         const Handle target(openExisting(path, 0, &error));
         if (!target.valid())
@@ -462,7 +463,8 @@ Result<void> appendToFile(const QString& path, QByteArray bytes, const AppendRul
                                     mayMake ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
         const DWORD error = ::GetLastError();
-        return isMissing(error) ? missing() : reason(QStringLiteral("ファイルを開けません（%1）。").arg(windowsError(error)));
+        return isMissing(error) ? missing()
+                                : reason(QStringLiteral("ファイルを開けません（%1）。").arg(windowsError(error)));
     }
     if (!isRegular(file.handle))
         return reason(QStringLiteral("通常のファイルではありません。"));
@@ -514,7 +516,8 @@ Result<void> appendToFile(const QString& path, QByteArray bytes, const AppendRul
     std::optional<QString> cut;
     if (written != DWORD(bytes.size()) && written > 0) {
         const bool takenBack = announced(FileCall::Truncate, path)
-                               && ::SetFilePointerEx(file.handle, size, nullptr, FILE_BEGIN) && ::SetEndOfFile(file.handle);
+                               && ::SetFilePointerEx(file.handle, size, nullptr, FILE_BEGIN)
+                               && ::SetEndOfFile(file.handle);
         cut = takenBack ? shortWriteTakenBack() : shortWriteLeft(windowsError(::GetLastError()));
     }
     // On disk before the caller goes on (and removes what the line stands for).
@@ -601,9 +604,10 @@ Result<void> checkOwnFile(const QString& path, const FileOwner& owner, const QSt
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (!owner.isUser && !owner.isAdministrator)
-        return untrusted(QStringLiteral("「%1」はほかのユーザー（%2）のファイルです。自分のファイルにしてください"
-                                        "（エクスプローラーでファイルのプロパティ →［セキュリティ］→［詳細設定］の所有者）。")
-                             .arg(shown, owner.id));
+        return untrusted(
+            QStringLiteral("「%1」はほかのユーザー（%2）のファイルです。自分のファイルにしてください"
+                           "（エクスプローラーでファイルのプロパティ →［セキュリティ］→［詳細設定］の所有者）。")
+                .arg(shown, owner.id));
     if (owner.othersMayWrite)
         return untrusted(QStringLiteral("「%1」はほかのユーザーも書き換えられます。自分だけが書けるようにしてください"
                                         "（ファイルのプロパティ →［セキュリティ］）。")
@@ -634,9 +638,8 @@ bool sameFile(const QString& a, const QString& b)
     BY_HANDLE_FILE_INFORMATION one{};
     BY_HANDLE_FILE_INFORMATION two{};
     return first.valid() && second.valid() && ::GetFileInformationByHandle(first.handle, &one)
-           && ::GetFileInformationByHandle(second.handle, &two)
-           && one.dwVolumeSerialNumber == two.dwVolumeSerialNumber && one.nFileIndexHigh == two.nFileIndexHigh
-           && one.nFileIndexLow == two.nFileIndexLow;
+           && ::GetFileInformationByHandle(second.handle, &two) && one.dwVolumeSerialNumber == two.dwVolumeSerialNumber
+           && one.nFileIndexHigh == two.nFileIndexHigh && one.nFileIndexLow == two.nFileIndexLow;
 }
 
 } // namespace base

@@ -28,9 +28,11 @@ Result<Install> installFirstCopy(const QString& path, const DefaultSources& sour
         // The first office folder that has the file decides: a refused one
         // is never passed over for a later folder's, nor for nothing.
         const QString shownOffice = QDir::toNativeSeparators(office);
-        const QString why = read.problem().kind == ErrorKind::Untrusted
-            ? QStringLiteral("%1「%2」は使いません。%3").arg(sources.office, shownOffice, read.problem().message)
-            : QStringLiteral("%1「%2」を読み込めません。%3").arg(sources.office, shownOffice, read.problem().message);
+        const QString why =
+            read.problem().kind == ErrorKind::Untrusted
+                ? QStringLiteral("%1「%2」は使いません。%3").arg(sources.office, shownOffice, read.problem().message)
+                : QStringLiteral("%1「%2」を読み込めません。%3")
+                      .arg(sources.office, shownOffice, read.problem().message);
         const QString instead = sources.instead.arg(QDir::toNativeSeparators(path));
         if (!sources.builtInInstead)
             return Problem{read.problem().kind, std::nullopt, why + u'\n' + instead};
@@ -49,8 +51,9 @@ Result<Install> installDefaultFile(const QString& path, const QByteArray& bytes,
         return Install::AlreadyThere;
 
     auto fail = [&](const QString& detail) {
-        return Problem{ErrorKind::CannotWrite, std::nullopt,
-                       QStringLiteral("%1「%2」として置けません。%3").arg(whatFor, QDir::toNativeSeparators(path), detail)};
+        return Problem{
+            ErrorKind::CannotWrite, std::nullopt,
+            QStringLiteral("%1「%2」として置けません。%3").arg(whatFor, QDir::toNativeSeparators(path), detail)};
     };
     if (bytes.isEmpty())
         return fail(QStringLiteral("プログラムに既定の内容が入っていません。"));

@@ -23,12 +23,12 @@ bool somethingAt(const QString& path);
 // write.
 struct DefaultSources {
     QStringList officeFolders;
-    QString name;               // "dmr.txt"
-    qint64 limit;               // the most of the office's file that is read
+    QString name; // "dmr.txt"
+    qint64 limit; // the most of the office's file that is read
     QByteArray builtIn;
-    QString whatFor;            // begins a failure's message for the built-in default
-    QString whatForOffice;      // the same for the office's; %1 is its path
-    QString office;             // the office's file in a message ("事務所のコスト表")
+    QString whatFor;       // begins a failure's message for the built-in default
+    QString whatForOffice; // the same for the office's; %1 is its path
+    QString office;        // the office's file in a message ("事務所のコスト表")
     // When the office's file is there but cannot be read or is not to be
     // trusted: whether the built-in default takes its place (a cost table:
     // the meter goes on with costs) or nothing does (an access code: the

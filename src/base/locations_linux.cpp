@@ -23,9 +23,9 @@ Locations Locations::standard(const QProcessEnvironment& environment)
 {
     Locations places;
     places.dataFolder = folder(environment, QStringLiteral("XDG_DATA_HOME"), QStringLiteral(".local/share"))
-                      + QStringLiteral("/miltoa");
-    places.configFolder = folder(environment, QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral(".config"))
                         + QStringLiteral("/miltoa");
+    places.configFolder = folder(environment, QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral(".config"))
+                          + QStringLiteral("/miltoa");
     for (const QString& dir : environment.value(QStringLiteral("XDG_CONFIG_DIRS")).split(u':', Qt::SkipEmptyParts))
         if (QDir::isAbsolutePath(dir))
             places.officeFolders << QDir::cleanPath(dir) + QStringLiteral("/miltoa");

@@ -11,12 +11,11 @@ Locations Locations::standard(const QProcessEnvironment& environment)
 {
     auto folder = [&environment](const QString& variable, const QString& fallback) {
         const QString value = environment.value(variable);
-        return QDir::cleanPath(QDir::fromNativeSeparators(!value.isEmpty() && QDir::isAbsolutePath(value) ? value
-                                                                                                          : fallback));
+        return QDir::cleanPath(
+            QDir::fromNativeSeparators(!value.isEmpty() && QDir::isAbsolutePath(value) ? value : fallback));
     };
     Locations places;
-    const QString appData =
-        folder(QStringLiteral("APPDATA"), QDir::homePath() + QStringLiteral("/AppData/Roaming"));
+    const QString appData = folder(QStringLiteral("APPDATA"), QDir::homePath() + QStringLiteral("/AppData/Roaming"));
     places.dataFolder = appData + QStringLiteral("/miltoa");
     places.configFolder = places.dataFolder;
     places.officeFolders << folder(QStringLiteral("ProgramData"), QStringLiteral("C:/ProgramData"))
@@ -27,10 +26,8 @@ Locations Locations::standard(const QProcessEnvironment& environment)
 const PlaceNames& placeNames()
 {
     static const PlaceNames names{
-        QStringLiteral("%APPDATA%\\miltoa\\access-code"),
-        QStringLiteral("%APPDATA%\\miltoa\\access-code"),
-        QStringLiteral("%ProgramData%\\miltoa\\access-code"),
-        QStringLiteral("管理者として"),
+        QStringLiteral("%APPDATA%\\miltoa\\access-code"),     QStringLiteral("%APPDATA%\\miltoa\\access-code"),
+        QStringLiteral("%ProgramData%\\miltoa\\access-code"), QStringLiteral("管理者として"),
         QStringLiteral("%APPDATA%\\miltoa\\meetings.csv"),
     };
     return names;

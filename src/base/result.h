@@ -6,7 +6,6 @@
 #include <utility>
 #include <variant>
 
-
 namespace base {
 
 enum class ErrorKind {
@@ -31,8 +30,8 @@ enum class ErrorKind {
 // gives a Result: its value, or this.
 struct Problem {
     ErrorKind kind;
-    std::optional<int> grade; // the grade's number (1 to 9) for a problem with one grade's title or cost
-    QString message;                   // for the user, in Japanese; names the file
+    std::optional<int> grade;               // the grade's number (1 to 9) for a problem with one grade's title or cost
+    QString message;                        // for the user, in Japanese; names the file
     std::optional<qsizetype> position = {}; // where in a text it went wrong (in UTF-16 units)
 };
 

@@ -30,10 +30,7 @@ BOOL WINAPI onControl(DWORD)
 
 } // namespace
 
-void restoreTerminalOnSignals()
-{
-    ::SetConsoleCtrlHandler(onControl, TRUE);
-}
+void restoreTerminalOnSignals() { ::SetConsoleCtrlHandler(onControl, TRUE); }
 
 bool readSecretLine(const char* prompt, std::string& line)
 {

@@ -64,10 +64,10 @@ Settings Settings::read(const Locations& places)
 {
     Settings settings;
     if (const Result<FileBytes> own = readRegularFile(places.settings(), maxSettingsBytes); own.ok()) {
-        settings.largeDisplayScreen =
-            QString::fromUtf8(iniValue(own.value().bytes, "largeDisplayScreen").value_or(QByteArray()));
-        settings.largeDisplayMode =
-            QString::fromUtf8(iniValue(own.value().bytes, "largeDisplayMode").value_or(QByteArray()));
+        settings.largeDisplayScreen = QString::fromUtf8(
+            iniValue(own.value().bytes, "largeDisplayScreen").value_or(QByteArray()));
+        settings.largeDisplayMode = QString::fromUtf8(
+            iniValue(own.value().bytes, "largeDisplayMode").value_or(QByteArray()));
         if (const std::optional<bool> record = iniSwitch(own.value().bytes, "record")) {
             settings.record = *record;
             return settings;
@@ -83,7 +83,7 @@ Settings Settings::read(const Locations& places)
             settings.problems << (file.problem().kind == ErrorKind::Untrusted
                                       ? QStringLiteral("事務所の設定「%1」は使いません。%2")
                                       : QStringLiteral("事務所の設定「%1」を読み込めません。%2"))
-                                         .arg(shown, file.problem().message);
+                                     .arg(shown, file.problem().message);
             break;
         }
         if (const std::optional<bool> record = iniSwitch(file.value().bytes, "record")) {

@@ -10,10 +10,7 @@
 namespace base {
 
 // A UTF-16 text (the engine's texts are std::u16string) as a QString.
-inline QString toQString(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
+inline QString toQString(std::u16string_view text) { return QString::fromUtf16(text.data(), qsizetype(text.size())); }
 
 // A text shown inside 「」 in a message: cut with "…" past max characters,
 // so that a huge value does not swamp the message.

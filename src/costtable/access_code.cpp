@@ -12,7 +12,6 @@
 
 #include <sodium.h>
 
-
 #include "base/file_access.h"
 #include "base/secret.h"
 #include "base/text.h"
@@ -20,10 +19,10 @@
 namespace costtable {
 
 using base::ErrorKind;
-using base::Problem;
-using base::Result;
 using base::FileBytes;
 using base::Install;
+using base::Problem;
+using base::Result;
 
 namespace {
 
@@ -42,16 +41,17 @@ Problem cannotWrite(const QString& message) { return {ErrorKind::CannotWrite, st
 
 Problem badSetting(const QString& path, const QString& detail)
 {
-    return {ErrorKind::BadSetting, std::nullopt,
-            QStringLiteral("アクセスコードの設定「%1」を読み込めません。%2").arg(QDir::toNativeSeparators(path), detail)};
+    return {
+        ErrorKind::BadSetting, std::nullopt,
+        QStringLiteral("アクセスコードの設定「%1」を読み込めません。%2").arg(QDir::toNativeSeparators(path), detail)};
 }
 
 // "$argon2id$v=19$m=65536,t=2,p=1$" + 16 bytes of salt and 32 of hash in
 // unpadded base64: the form the program writes, with its own cost.
 bool isOurHash(const QByteArray& setting)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "^\\$argon2id\\$v=19\\$m=(\\d+),t=(\\d+),p=1\\$[A-Za-z0-9+/]{22}\\$[A-Za-z0-9+/]{43}$"));
+    static const QRegularExpression form(
+        QStringLiteral("^\\$argon2id\\$v=19\\$m=(\\d+),t=(\\d+),p=1\\$[A-Za-z0-9+/]{22}\\$[A-Za-z0-9+/]{43}$"));
     const QRegularExpressionMatch match = form.match(QString::fromLatin1(setting));
     if (!match.hasMatch())
         return false;
@@ -75,9 +75,14 @@ Result<Install> AccessCodeSetting::installDefault() const
     // have written becomes the user's guard; one that is refused is not
     // replaced by the shipped code, which everyone knows.
     const base::DefaultSources sources{
-        officeFolders_, QStringLiteral("access-code"), maxSettingBytes, defaultAccessCodeSetting(),
-        QStringLiteral("既定のアクセスコードの設定を"), QStringLiteral("事務所のアクセスコードの設定「%1」を"),
-        QStringLiteral("事務所のアクセスコードの設定"), false,
+        officeFolders_,
+        QStringLiteral("access-code"),
+        maxSettingBytes,
+        defaultAccessCodeSetting(),
+        QStringLiteral("既定のアクセスコードの設定を"),
+        QStringLiteral("事務所のアクセスコードの設定「%1」を"),
+        QStringLiteral("事務所のアクセスコードの設定"),
+        false,
         QStringLiteral("アクセスコードの設定「%1」は置いていないため、コスト表の編集画面は開けません。"
                        "事務所の設定が直った後で起動し直すと、事務所の設定がコピーされます。")};
     return base::installFirstCopy(path_, sources);
@@ -112,16 +117,15 @@ Result<void> AccessCodeSetting::set(const QString& code, Readers readers) const
         return cannotWrite(QStringLiteral("暗号ライブラリを初期化できません。"));
     QByteArray bytes = code.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
-    const bool hashed =
-        crypto_pwhash_str(hash, bytes.constData(), std::size_t(bytes.size()), opsLimit, memLimit) == 0;
+    const bool hashed = crypto_pwhash_str(hash, bytes.constData(), std::size_t(bytes.size()), opsLimit, memLimit) == 0;
     base::wipe(bytes);
     if (!hashed)
         return cannotWrite(QStringLiteral("アクセスコードを暗号化できません（メモリー不足）。"));
 
     const QString shown = QDir::toNativeSeparators(path_);
-    const Result<void> folder = base::makeFolders(QFileInfo(path_).absolutePath(),
-                                                  readers == Readers::Everyone ? base::FolderReaders::Everyone
-                                                                               : base::FolderReaders::Owner);
+    const Result<void> folder = base::makeFolders(QFileInfo(path_).absolutePath(), readers == Readers::Everyone
+                                                                                       ? base::FolderReaders::Everyone
+                                                                                       : base::FolderReaders::Owner);
     if (!folder.ok())
         return folder.problem();
     // Its permissions are set before it takes its name, whatever the umask.

@@ -65,12 +65,13 @@ int accessCodeProgram(const QStringList& arguments, const base::Locations& place
     // Where the code goes, and whether it can go there, before anyone types it.
     const AccessCodeSetting setting(system ? places.officeFolders.first() + QStringLiteral("/access-code")
                                            : places.accessCode());
-    const AccessCodeSetting::Readers readers =
-        system ? AccessCodeSetting::Readers::Everyone : AccessCodeSetting::Readers::Owner;
+    const AccessCodeSetting::Readers readers = system ? AccessCodeSetting::Readers::Everyone
+                                                      : AccessCodeSetting::Readers::Owner;
     if (const base::Result<void> target = setting.checkTarget(readers); !target.ok())
         return fail(target.problem().message
-                    + (system && target.problem().kind != base::ErrorKind::Untrusted ? QStringLiteral("--system は%1実行してください。").arg(base::placeNames().administrator)
-                              : QString()));
+                    + (system && target.problem().kind != base::ErrorKind::Untrusted
+                           ? QStringLiteral("--system は%1実行してください。").arg(base::placeNames().administrator)
+                           : QString()));
 
     std::string first;
     std::string second;

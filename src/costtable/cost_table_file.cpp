@@ -17,21 +17,17 @@
 namespace costtable {
 
 using base::ErrorKind;
-using base::Problem;
-using base::Result;
 using base::FileBytes;
 using base::Install;
+using base::Problem;
+using base::Result;
 namespace {
-
 
 constexpr int kItems = 2 * meter::gradeCount;
 
 // ---------------------------------------------------------------- messages
 
-QString shownPath(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
+QString shownPath(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // Item text as shown inside 「」 in a message: decoded when possible, and
 // shortened so a huge item does not swamp the message.
@@ -44,25 +40,21 @@ QString shownText(std::string_view bytes)
 
 Problem readError(ErrorKind kind, std::optional<meter::Grade> grade, const QString& path, const QString& detail)
 {
-    return {kind, grade ? std::optional<int>(grade->number()) : std::nullopt, QStringLiteral("コスト表ファイル「%1」を読み込めません。%2").arg(shownPath(path), detail)};
+    return {kind, grade ? std::optional<int>(grade->number()) : std::nullopt,
+            QStringLiteral("コスト表ファイル「%1」を読み込めません。%2").arg(shownPath(path), detail)};
 }
 
 Problem writeError(ErrorKind kind, std::optional<meter::Grade> grade, const QString& path, const QString& detail)
 {
-    return {kind, grade ? std::optional<int>(grade->number()) : std::nullopt, QStringLiteral("コスト表ファイル「%1」に保存できません。%2").arg(shownPath(path), detail)};
+    return {kind, grade ? std::optional<int>(grade->number()) : std::nullopt,
+            QStringLiteral("コスト表ファイル「%1」に保存できません。%2").arg(shownPath(path), detail)};
 }
 
 // ---------------------------------------------------------------- reading
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool isLineEnd(char c)
-{
-    return c == '\r' || c == '\n';
-}
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 std::string_view trimBlanks(std::string_view s)
 {
@@ -162,11 +154,11 @@ bool savedAsUtf8(std::string_view data)
     bool japanese = false;
     const bool utf8 = base::isUtf8(data, [&japanese](char32_t c) {
         japanese = japanese || (c >= 0x3040 && c <= 0x30FF) // hiragana, katakana
-                   || (c >= 0x31F0 && c <= 0x31FF)           // katakana extensions
-                   || (c >= 0xFF66 && c <= 0xFF9F)           // half-width katakana
-                   || (c >= 0x3400 && c <= 0x4DBF)           // kanji, extension A
-                   || (c >= 0x4E00 && c <= 0x9FFF)           // kanji
-                   || (c >= 0xF900 && c <= 0xFAFF);          // compatibility kanji
+                   || (c >= 0x31F0 && c <= 0x31FF)          // katakana extensions
+                   || (c >= 0xFF66 && c <= 0xFF9F)          // half-width katakana
+                   || (c >= 0x3400 && c <= 0x4DBF)          // kanji, extension A
+                   || (c >= 0x4E00 && c <= 0x9FFF)          // kanji
+                   || (c >= 0xF900 && c <= 0xFAFF);         // compatibility kanji
     });
     return utf8 && japanese;
 }
@@ -175,9 +167,10 @@ bool savedAsUtf8(std::string_view data)
 Result<meter::CostTable> parseItems(std::string_view data, bool truncated, const QString& path)
 {
     if (savedAsUtf8(data))
-        return readError(ErrorKind::WrongEncoding, std::nullopt, path,
-                         QStringLiteral("UTF-8 で保存されています。コードページ 932（シフト JIS）で保存し直してください%1。")
-                             .arg(base::platformAdvice().convertToCp932));
+        return readError(
+            ErrorKind::WrongEncoding, std::nullopt, path,
+            QStringLiteral("UTF-8 で保存されています。コードページ 932（シフト JIS）で保存し直してください%1。")
+                .arg(base::platformAdvice().convertToCp932));
 
     std::vector<Item> items = splitItems(data);
     // A bare last item that ran into the cut may be incomplete.
@@ -219,10 +212,9 @@ Result<meter::CostTable> parseItems(std::string_view data, bool truncated, const
                                                    .arg(QString::number(grade.number()), shown));
         }
         case CostParse::OutOfRange:
-            return readError(
-                ErrorKind::CostOutOfRange, grade, path,
-                QStringLiteral("Grade %1 の人件費「%2」が範囲（-2147483648～2147483647）を超えています。")
-                    .arg(QString::number(grade.number()), shownText(item.text)));
+            return readError(ErrorKind::CostOutOfRange, grade, path,
+                             QStringLiteral("Grade %1 の人件費「%2」が範囲（-2147483648～2147483647）を超えています。")
+                                 .arg(QString::number(grade.number()), shownText(item.text)));
         }
     }
     return table;
@@ -355,9 +347,14 @@ QByteArray defaultCostTableBytes()
 Result<Install> CostTableFile::installDefault() const
 {
     const base::DefaultSources sources{
-        officeFolders_, QStringLiteral("dmr.txt"), kMaxReadBytes, defaultCostTableBytes(),
-        QStringLiteral("既定のコスト表をコスト表ファイル"), QStringLiteral("事務所のコスト表「%1」をコスト表ファイル"),
-        QStringLiteral("事務所のコスト表"), true,
+        officeFolders_,
+        QStringLiteral("dmr.txt"),
+        kMaxReadBytes,
+        defaultCostTableBytes(),
+        QStringLiteral("既定のコスト表をコスト表ファイル"),
+        QStringLiteral("事務所のコスト表「%1」をコスト表ファイル"),
+        QStringLiteral("事務所のコスト表"),
+        true,
         QStringLiteral("代わりに既定のコスト表を使います。事務所のコスト表が直った後で「%1」を削除して"
                        "起動し直すと、事務所のコスト表がコピーされます。")};
     return base::installFirstCopy(path_, sources);

@@ -66,8 +66,8 @@ CostTableEditor::CostTableEditor(QPoint place, QWidget* mainWindow, costtable::C
         titles_[grade] = ui::textBox(titleParent, names::titleBox(grade), titleBox, {}, boxFont);
         titles_[grade]->setMaxLength(maxTitleLength);
         ui::setBackground(titles_[grade], QColor(0xFF, 0xFF, 0x80));
-        costs_[grade] = ui::textBox(frame, names::costBox(grade), {3840, 240, 855, 375},
-                                    QStringLiteral("0"), boxFont, Qt::AlignRight);
+        costs_[grade] = ui::textBox(frame, names::costBox(grade), {3840, 240, 855, 375}, QStringLiteral("0"), boxFont,
+                                    Qt::AlignRight);
         costs_[grade]->setMaxLength(maxCostLength);
         ui::setBackground(costs_[grade], QColor(0x80, 0xFF, 0xFF));
         titles_[grade]->setAccessibleName(QStringLiteral("%1 の役職名").arg(gradeName(grade)));
@@ -86,8 +86,7 @@ CostTableEditor::CostTableEditor(QPoint place, QWidget* mainWindow, costtable::C
 
     auto* ok = ui::button(this, names::okButton, {1320, 8280, 1335, 495}, QStringLiteral("Ｏ　Ｋ"),
                           ui::font(ui::face::pMincho, 9, true));
-    auto* cancel = ui::button(this, names::cancelButton, {3240, 8280, 1335, 495}, QStringLiteral("キャンセル"),
-                              font());
+    auto* cancel = ui::button(this, names::cancelButton, {3240, 8280, 1335, 495}, QStringLiteral("キャンセル"), font());
     ui::setTabChain(tabChain << ok << cancel);
 
     connect(ok, &QPushButton::clicked, this, &CostTableEditor::save);

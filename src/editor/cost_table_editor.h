@@ -52,7 +52,7 @@ private:
     costtable::CostTableFile file_;
     meter::PerGrade<QLineEdit*> titles_;
     meter::PerGrade<QLineEdit*> costs_;
-    meter::CostTable copy_;           // the editor's own copy of the table
+    meter::CostTable copy_;          // the editor's own copy of the table
     std::optional<QByteArray> seen_; // the file's bytes as this editor last saw them
     QLabel* note_ = nullptr;
     QLabel* problem_ = nullptr;

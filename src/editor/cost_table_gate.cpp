@@ -3,8 +3,7 @@
 namespace editor {
 
 CostTableGate::CostTableGate(Places places, costtable::Files files, QWidget* mainWindow, QObject* parent)
-    : QObject(parent), places_(places), files_(std::move(files)), mainWindow_(mainWindow),
-      passwordDialog_([this] {
+    : QObject(parent), places_(places), files_(std::move(files)), mainWindow_(mainWindow), passwordDialog_([this] {
           auto dialog = std::make_unique<PasswordDialog>(places_.passwordDialog, mainWindow_, files_.accessCode);
           connect(dialog.get(), &PasswordDialog::opened, this, &CostTableGate::openEditor);
           connect(dialog.get(), &PasswordDialog::settingUnreadable, this, &CostTableGate::fileProblem);

@@ -46,8 +46,7 @@ PasswordDialog::PasswordDialog(QPoint place, QWidget* mainWindow, costtable::Acc
     ui::label(this, names::codeCaption, {480, 840, 1455, 255}, QStringLiteral("パスワード　："), prompt);
     message_ = ui::label(this, names::message, {120, 1320, 3975, 255}, {}, font());
 
-    box_ = ui::textBox(this, names::codeBox, {1800, 840, 1815, 360}, {},
-                       ui::font(ui::face::pMincho, 9.75));
+    box_ = ui::textBox(this, names::codeBox, {1800, 840, 1815, 360}, {}, ui::font(ui::face::pMincho, 9.75));
     // Every character shows as "*" (the style's password character); the
     // code never passes through an input method and is never logged.
     box_->setEchoMode(QLineEdit::Password);

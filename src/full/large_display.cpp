@@ -111,8 +111,9 @@ void LargeDisplay::openForTheRoom(const shell::DisplayPlace& last)
 
 shell::DisplayPlace LargeDisplay::place() const
 {
-    return {screen() ? screen()->name() : QString(),
-            isFullScreen() ? fullScreenMode : isMaximized() ? maximisedMode : windowMode};
+    return {screen() ? screen()->name() : QString(), isFullScreen()  ? fullScreenMode
+                                                     : isMaximized() ? maximisedMode
+                                                                     : windowMode};
 }
 
 void LargeDisplay::hideEvent(QHideEvent* event)

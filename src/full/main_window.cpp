@@ -50,8 +50,14 @@ const QString displayButton = QStringLiteral("bigcom");
 // Each grade row's frame and its "人" label, both in control arrays whose
 // indexes do not follow the grade.
 const meter::PerGrade<QString> gradeFrame{{{
-    QStringLiteral("Frame1(5)"), QStringLiteral("Frame1(4)"), QStringLiteral("Frame1(3)"), QStringLiteral("Frame1(2)"),
-    QStringLiteral("Frame1(1)"), QStringLiteral("Frame1(0)"), QStringLiteral("Frame3"), QStringLiteral("Frame4"),
+    QStringLiteral("Frame1(5)"),
+    QStringLiteral("Frame1(4)"),
+    QStringLiteral("Frame1(3)"),
+    QStringLiteral("Frame1(2)"),
+    QStringLiteral("Frame1(1)"),
+    QStringLiteral("Frame1(0)"),
+    QStringLiteral("Frame3"),
+    QStringLiteral("Frame4"),
     QStringLiteral("Frame5"),
 }}};
 const meter::PerGrade<int> personLabelIndex{{{5, 4, 3, 2, 1, 0, 8, 7, 6}}};
@@ -175,8 +181,7 @@ void MainWindow::buildTargetFrame()
     targetDownButton_ = ui::button(frame, names::targetDownButton, {2280, 480, 495, 255}, QStringLiteral("▽"),
                                    ui::font(ui::face::popGothic, 9.75));
 
-    connect(targetUpButton_, &QPushButton::clicked, this,
-            [this] { operate([](meter::Meter& m) { m.targetUp(); }); });
+    connect(targetUpButton_, &QPushButton::clicked, this, [this] { operate([](meter::Meter& m) { m.targetUp(); }); });
     connect(targetDownButton_, &QPushButton::clicked, this,
             [this] { operate([](meter::Meter& m) { m.targetDown(); }); });
     connect(alertOnOption_, &QRadioButton::clicked, this,
@@ -208,8 +213,8 @@ void MainWindow::setTabOrder(const meter::PerGrade<shell::GradeControls>& rows)
     QList<QWidget*> chain;
     for (meter::Grade grade : meter::Grade::descending())
         chain << rows[grade].up << rows[grade].down;
-    chain << targetUpButton_ << targetDownButton_ << alertOnOption_ << alertOffOption_ << startButton_
-          << displayButton_ << attributeButton_ << resetButton_;
+    chain << targetUpButton_ << targetDownButton_ << alertOnOption_ << alertOffOption_ << startButton_ << displayButton_
+          << attributeButton_ << resetButton_;
     for (meter::Grade grade : meter::Grade::ascending())
         chain << rows[grade].count;
     ui::setTabChain(chain);

@@ -11,7 +11,8 @@ int main(int argc, char* argv[])
         && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
-    return shell::runProgram<mini::MiniBar>(argc, argv, QStringLiteral("miltoa-mini"),
-                                            QStringLiteral("org.miltoa.MiltoaMini"),
-                                            QStringLiteral("画面の上端の細いバーと金額ウィンドウで会議の費用を表示する、ミルトア ミニを起動します。"), MILTOA_VERSION);
+    return shell::runProgram<mini::MiniBar>(
+        argc, argv, QStringLiteral("miltoa-mini"), QStringLiteral("org.miltoa.MiltoaMini"),
+        QStringLiteral("画面の上端の細いバーと金額ウィンドウで会議の費用を表示する、ミルトア ミニを起動します。"),
+        MILTOA_VERSION);
 }

@@ -49,9 +49,12 @@ std::u16string plainNumberText(double value)
 double HeldCount::value() const
 {
     switch (form_) {
-    case Form::Unset: return 0;
-    case Form::Text: return countTextValue(text_);
-    case Form::Number: return number_;
+    case Form::Unset:
+        return 0;
+    case Form::Text:
+        return countTextValue(text_);
+    case Form::Number:
+        return number_;
     }
     return 0;
 }
@@ -59,9 +62,12 @@ double HeldCount::value() const
 std::u16string HeldCount::boxText() const
 {
     switch (form_) {
-    case Form::Unset: return {};
-    case Form::Text: return text_;
-    case Form::Number: return plainNumberText(number_);
+    case Form::Unset:
+        return {};
+    case Form::Text:
+        return text_;
+    case Form::Number:
+        return plainNumberText(number_);
     }
     return {};
 }

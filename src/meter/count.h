@@ -26,8 +26,20 @@ public:
     enum class Form { Unset, Text, Number };
 
     static HeldCount unset() { return {}; }
-    static HeldCount text(std::u16string_view t) { HeldCount c; c.form_ = Form::Text; c.text_ = t; return c; }
-    static HeldCount number(double n) { HeldCount c; c.form_ = Form::Number; c.number_ = n; return c; }
+    static HeldCount text(std::u16string_view t)
+    {
+        HeldCount c;
+        c.form_ = Form::Text;
+        c.text_ = t;
+        return c;
+    }
+    static HeldCount number(double n)
+    {
+        HeldCount c;
+        c.form_ = Form::Number;
+        c.number_ = n;
+        return c;
+    }
 
     Form form() const { return form_; }
     double value() const;

@@ -4,10 +4,7 @@
 
 namespace meter {
 
-std::u16string Edition::costText(double yen) const
-{
-    return costHasYenSign ? yenText(yen) : amountText(yen);
-}
+std::u16string Edition::costText(double yen) const { return costHasYenSign ? yenText(yen) : amountText(yen); }
 
 const Edition fullEdition{
     .name = u"full",

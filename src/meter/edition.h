@@ -17,8 +17,8 @@ struct StatusText {
 struct Edition {
     std::u16string_view name;
 
-    std::u16string_view startCaptionRunning;  // the start button while the meter runs
-    std::u16string_view startCaptionResume;   // after a pause, and after nobody is left
+    std::u16string_view startCaptionRunning; // the start button while the meter runs
+    std::u16string_view startCaptionResume;  // after a pause, and after nobody is left
     std::u16string_view startCaptionAfterReset;
 
     StatusText accumulating;

@@ -7,11 +7,7 @@
 
 namespace meter {
 
-Meter::Meter(const Edition& edition, MeterView& view)
-    : edition_(edition), view_(view)
-{
-    boxTexts_.fill(u"0");
-}
+Meter::Meter(const Edition& edition, MeterView& view) : edition_(edition), view_(view) { boxTexts_.fill(u"0"); }
 
 double Meter::attendeeTotal() const
 {
@@ -46,9 +42,15 @@ void Meter::showTime(std::u16string text)
 void Meter::setCaption(Caption caption)
 {
     switch (caption) {
-    case Caption::Running: view_.showStartCaption(edition_.startCaptionRunning); break;
-    case Caption::Resume: view_.showStartCaption(edition_.startCaptionResume); break;
-    case Caption::AfterReset: view_.showStartCaption(edition_.startCaptionAfterReset); break;
+    case Caption::Running:
+        view_.showStartCaption(edition_.startCaptionRunning);
+        break;
+    case Caption::Resume:
+        view_.showStartCaption(edition_.startCaptionResume);
+        break;
+    case Caption::AfterReset:
+        view_.showStartCaption(edition_.startCaptionAfterReset);
+        break;
     }
 }
 

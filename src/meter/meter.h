@@ -28,9 +28,9 @@ enum class RunState {
 // the program); the cap and the automatic pause stop the meter within it.
 struct MeetingTally {
     bool underway = false;
-    std::int64_t chargedMinutes = 0;    // minutes completed and charged
-    PerGrade<double> largestCounts;     // the largest count seen at a tick while the meter ran
-    PerGrade<double> attendeeMinutes;   // the counts charged at each completed minute, summed
+    std::int64_t chargedMinutes = 0;  // minutes completed and charged
+    PerGrade<double> largestCounts;   // the largest count seen at a tick while the meter ran
+    PerGrade<double> attendeeMinutes; // the counts charged at each completed minute, summed
 };
 
 // The meeting-cost meter of one main window: its state, the one-second tick,
@@ -66,8 +66,8 @@ public:
     void selectAlert(bool on);
 
     // State, for the windows that show it and for tests.
-    int seconds() const { return seconds_; }          // of the current minute
-    int minutes() const { return minutes_; }          // of the current hour
+    int seconds() const { return seconds_; } // of the current minute
+    int minutes() const { return minutes_; } // of the current hour
     std::int64_t hours() const { return hours_; }
     double totalCost() const { return totalCost_; }
     std::int64_t pendingResets() const { return pendingResets_; }

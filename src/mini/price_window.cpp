@@ -26,9 +26,8 @@ const QString yenCaption = QStringLiteral("Label1");
 const QString PriceWindow::name = QStringLiteral("Form5");
 
 PriceWindow::PriceWindow(QWidget* bar)
-    : ui::DiscardedOnClose(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                        | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint
-                                        | Qt::WindowDoesNotAcceptFocus)
+    : ui::DiscardedOnClose(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                                        | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     // A tool window: no taskbar entry, no minimise or maximise box, and in
     // the topmost band from its creation, shown or not.

@@ -307,7 +307,6 @@ Q_ALWAYS_INLINE Scan splitByBytes(Bytes data, std::size_t pos, bool acrossLines,
     }
 }
 
-
 } // namespace
 
 // scanRecord with both ways inlined; each way also on its own, to set them

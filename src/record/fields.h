@@ -15,10 +15,7 @@ using Bytes = std::string_view;
 
 inline constexpr Bytes kBom = "\xEF\xBB\xBF";
 
-inline bool isLineEnd(char c)
-{
-    return c == '\r' || c == '\n';
-}
+inline bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // Length of the line end at p: 2 for CR LF, 1 for LF or a lone CR, 0 for none.
 inline std::size_t lineEndLength(Bytes data, std::size_t p)
@@ -43,10 +40,7 @@ struct Field {
 using Fields = std::array<Field, kColumnsV2>;
 
 // A record has the fields of one version or the other.
-inline bool isRecordWidth(int count)
-{
-    return count == kColumnsV1 || count == kColumnsV2;
-}
+inline bool isRecordWidth(int count) { return count == kColumnsV1 || count == kColumnsV2; }
 
 enum class Shape { Whole, UnclosedQuote, TextAfterQuote, QuoteInBareField };
 

@@ -28,9 +28,8 @@ std::optional<MeetingRecord> fromMeeting(const meter::Meter& meter, const meter:
     }
     entry.capped = meter.state() == meter::RunState::Capped;
     for (meter::Grade grade : meter::Grade::ascending())
-        entry.grades[grade] = {QString::fromStdU16String(meter.costTable().title(grade)),
-                               meeting.largestCounts[grade], meeting.attendeeMinutes[grade],
-                               double(meter.costTable().cost(grade))};
+        entry.grades[grade] = {QString::fromStdU16String(meter.costTable().title(grade)), meeting.largestCounts[grade],
+                               meeting.attendeeMinutes[grade], double(meter.costTable().cost(grade))};
     return entry;
 }
 

@@ -79,8 +79,9 @@ base::Result<bool> recordHas(const RecordFile& record, const QString& id)
     if (!read.ok()) {
         if (read.problem().kind == base::ErrorKind::Missing)
             return false;
-        return base::Problem{read.problem().kind, std::nullopt,
-                             QStringLiteral("会議の記録「%1」を読めません。%2").arg(shown(record.path()), read.problem().message)};
+        return base::Problem{
+            read.problem().kind, std::nullopt,
+            QStringLiteral("会議の記録「%1」を読めません。%2").arg(shown(record.path()), read.problem().message)};
     }
     return found;
 }
@@ -104,8 +105,7 @@ std::unique_ptr<MeetingInProgress> MeetingInProgress::begin(const RecordFile& re
 
 MeetingInProgress::MeetingInProgress(RecordFile record, QString linePath, QString lockPath,
                                      std::unique_ptr<base::FileLock> lock)
-    : record_(std::move(record)), linePath_(std::move(linePath)), lockPath_(std::move(lockPath)),
-      lock_(std::move(lock))
+    : record_(std::move(record)), linePath_(std::move(linePath)), lockPath_(std::move(lockPath)), lock_(std::move(lock))
 {
 }
 
@@ -125,8 +125,9 @@ base::Result<void> MeetingInProgress::write(const MeetingRecord& meeting)
     rules.links = base::Links::Refuse;
     const base::Result<void> saved = base::saveWholeFile(linePath_, formatRecordV2(meeting), rules);
     if (!saved.ok())
-        return base::Problem{base::ErrorKind::CannotWrite, std::nullopt,
-                             QStringLiteral("進行中の会議を「%1」に書き込めません。%2").arg(shown(linePath_), saved.problem().message)};
+        return base::Problem{
+            base::ErrorKind::CannotWrite, std::nullopt,
+            QStringLiteral("進行中の会議を「%1」に書き込めません。%2").arg(shown(linePath_), saved.problem().message)};
     kept_ = true;
     return {};
 }
@@ -149,10 +150,11 @@ base::Result<void> MeetingInProgress::end(const std::optional<MeetingRecord>& me
     lock_.reset(); // the next start may take the meeting now
     if (!kept_)
         return appended.problem();
-    return base::Problem{appended.problem().kind, std::nullopt,
-                         appended.problem().message
-                             + QStringLiteral("\nこの会議は「%1」に残してあり、次に起動したときに会議の記録に加えます。")
-                                   .arg(shown(linePath_))};
+    return base::Problem{
+        appended.problem().kind, std::nullopt,
+        appended.problem().message
+            + QStringLiteral("\nこの会議は「%1」に残してあり、次に起動したときに会議の記録に加えます。")
+                  .arg(shown(linePath_))};
 }
 
 void MeetingInProgress::removeFiles()
@@ -170,12 +172,13 @@ Recovered recoverInterrupted(const RecordFile& record)
     const QDir dir(folder);
     // Links and special files too: one planted there is refused by name,
     // not passed over.
-    const QStringList names =
-        dir.entryList({linePrefix + QStringLiteral("*")}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    const QStringList names = dir.entryList({linePrefix + QStringLiteral("*")},
+                                            QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
     if (names.isEmpty())
         return recovered;
     if (const base::Result<void> own = base::checkOwnFolder(folder); !own.ok()) {
-        recovered.problems << QStringLiteral("前回までに進行中だった会議のファイルを読みません。%1").arg(own.problem().message);
+        recovered.problems
+            << QStringLiteral("前回までに進行中だった会議のファイルを読みません。%1").arg(own.problem().message);
         return recovered;
     }
 
@@ -210,16 +213,18 @@ Recovered recoverInterrupted(const RecordFile& record)
         std::optional<State> latest;
         QStringList trouble;
         for (const QString& path : states) {
-            const base::Result<base::FileBytes> read =
-                base::readFile(path, {kMaxLineBytes, base::Trust::Own, base::Links::Refuse});
+            const base::Result<base::FileBytes> read = base::readFile(
+                path, {kMaxLineBytes, base::Trust::Own, base::Links::Refuse});
             if (!read.ok()) {
                 if (read.problem().kind == base::ErrorKind::Missing)
                     continue;
-                trouble << (read.problem().kind == base::ErrorKind::Untrusted
-                                ? QStringLiteral("進行中だった会議のファイル「%1」は使いません。%2")
-                                : QStringLiteral("進行中だった会議のファイル「%1」を読めないため、会議の記録に加えていません。%2"
-                                                 "ファイルはそのまま残してあります。読めるようにすれば、次に起動したときに記録します。"))
-                               .arg(shown(path), read.problem().message);
+                trouble
+                    << (read.problem().kind == base::ErrorKind::Untrusted
+                            ? QStringLiteral("進行中だった会議のファイル「%1」は使いません。%2")
+                            : QStringLiteral(
+                                "進行中だった会議のファイル「%1」を読めないため、会議の記録に加えていません。%2"
+                                "ファイルはそのまま残してあります。読めるようにすれば、次に起動したときに記録します。"))
+                           .arg(shown(path), read.problem().message);
                 continue;
             }
             const std::optional<MeetingRecord> meeting = keptMeeting(read.value(), id);
@@ -227,8 +232,9 @@ Recovered recoverInterrupted(const RecordFile& record)
                 // A temporary file that is not whole is a write that never
                 // finished; the kept state itself was put there whole.
                 if (QFileInfo(path).fileName() == lineName)
-                    trouble << QStringLiteral("進行中だった会議のファイル「%1」は会議の形になっていないため、会議の記録に"
-                                              "加えていません。中身を確かめて、要らなければ削除してください。")
+                    trouble << QStringLiteral(
+                                   "進行中だった会議のファイル「%1」は会議の形になっていないため、会議の記録に"
+                                   "加えていません。中身を確かめて、要らなければ削除してください。")
                                    .arg(shown(path));
                 continue;
             }
@@ -252,8 +258,9 @@ Recovered recoverInterrupted(const RecordFile& record)
                 const base::Result<void> appended = record.appendLine(latest->line);
                 if (!appended.ok()) {
                     recovered.problems << appended.problem().message
-                                              + QStringLiteral("\n前回進行中だった会議は「%1」に残してあり、次に起動したときに"
-                                                               "もう一度会議の記録に加えます。")
+                                              + QStringLiteral(
+                                                    "\n前回進行中だった会議は「%1」に残してあり、次に起動したときに"
+                                                    "もう一度会議の記録に加えます。")
                                                     .arg(shown(latest->path));
                     continue;
                 }

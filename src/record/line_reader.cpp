@@ -7,10 +7,7 @@
 
 namespace record {
 
-QString shown(Bytes s)
-{
-    return base::shortenedForMessage(QString::fromUtf8(s.data(), qsizetype(s.size())));
-}
+QString shown(Bytes s) { return base::shortenedForMessage(QString::fromUtf8(s.data(), qsizetype(s.size()))); }
 
 Reader::Reader()
 {

@@ -20,10 +20,7 @@ enum Column {
     kFirstGrade,
 };
 
-QString name(int column)
-{
-    return columnNamesV1()[column];
-}
+QString name(int column) { return columnNamesV1()[column]; }
 
 } // namespace
 
@@ -90,7 +87,8 @@ QString Reader::readV1(const Fields& fields, MeetingRecord& record)
         const bool minutes = decimalAt(fields, titleColumn + 2, false, false, &entry.attendeeMinutes);
         if (!(largest & minutes)) [[unlikely]] {
             const int column = titleColumn + (largest ? 2 : 1);
-            return QStringLiteral("%1「%2」が 0 以上の数ではありません").arg(name(column), shown(value(fields, column)));
+            return QStringLiteral("%1「%2」が 0 以上の数ではありません")
+                .arg(name(column), shown(value(fields, column)));
         }
     }
     return QString();

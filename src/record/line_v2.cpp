@@ -81,7 +81,8 @@ QString Reader::readV2(const Fields& fields, MeetingRecord& record)
     const Bytes duration = value(fields, kElapsedText);
     char expected[32];
     if (duration != Bytes(expected, writeDurationText(record.elapsedSeconds, expected)))
-        return QStringLiteral("%1「%2」が%3と合いません").arg(nameOf(kElapsedText), shown(duration), nameOf(kElapsedSeconds));
+        return QStringLiteral("%1「%2」が%3と合いません")
+            .arg(nameOf(kElapsedText), shown(duration), nameOf(kElapsedSeconds));
     record.elapsedText.clear(); // the first version's words for it
 
     for (int column : {kCost, kPlannedCost}) {
@@ -105,7 +106,8 @@ QString Reader::readV2(const Fields& fields, MeetingRecord& record)
         record.targetMinutes.reset();
         record.pastTarget = false;
         if (!past.empty() || record.plannedCostYen)
-            return QStringLiteral("%1がないのに%2があります").arg(nameOf(kTargetMinutes), nameOf(past.empty() ? kPlannedCost : kPastTarget));
+            return QStringLiteral("%1がないのに%2があります")
+                .arg(nameOf(kTargetMinutes), nameOf(past.empty() ? kPlannedCost : kPastTarget));
     } else {
         qint64 minutes = 0;
         if (!parseWhole(target, INT_MAX, &minutes))

@@ -14,8 +14,8 @@ namespace {
 QStringList makeColumnNames()
 {
     QStringList names = {
-        QStringLiteral("エディション"), QStringLiteral("開始日時"),       QStringLiteral("終了日時"),
-        QStringLiteral("経過秒数"),     QStringLiteral("経過時間"),       QStringLiteral("費用（円）"),
+        QStringLiteral("エディション"),   QStringLiteral("開始日時"), QStringLiteral("終了日時"),
+        QStringLiteral("経過秒数"),       QStringLiteral("経過時間"), QStringLiteral("費用（円）"),
         QStringLiteral("目標時間（分）"), QStringLiteral("目標超過"),
     };
     for (int grade = kGrades; grade >= 1; --grade) {
@@ -95,14 +95,15 @@ const QStringList& columnNamesV2()
 {
     static const QStringList names = [] {
         QStringList list = {
-            QStringLiteral("会議ID"),       QStringLiteral("エディション"),     QStringLiteral("開始日時"),
-            QStringLiteral("終了日時"),     QStringLiteral("UTCオフセット"),    QStringLiteral("経過秒数"),
-            QStringLiteral("経過時間"),     QStringLiteral("費用（円）"),       QStringLiteral("予定コスト（円）"),
-            QStringLiteral("目標時間（分）"), QStringLiteral("目標超過"),       QStringLiteral("上限で停止"),
+            QStringLiteral("会議ID"),         QStringLiteral("エディション"),  QStringLiteral("開始日時"),
+            QStringLiteral("終了日時"),       QStringLiteral("UTCオフセット"), QStringLiteral("経過秒数"),
+            QStringLiteral("経過時間"),       QStringLiteral("費用（円）"),    QStringLiteral("予定コスト（円）"),
+            QStringLiteral("目標時間（分）"), QStringLiteral("目標超過"),      QStringLiteral("上限で停止"),
             QStringLiteral("中断"),
         };
         for (int grade = kGrades; grade >= 1; --grade)
-            list << QStringLiteral("等級%1 役職名").arg(grade) << QStringLiteral("等級%1 1分当たりの人件費（円）").arg(grade)
+            list << QStringLiteral("等級%1 役職名").arg(grade)
+                 << QStringLiteral("等級%1 1分当たりの人件費（円）").arg(grade)
                  << QStringLiteral("等級%1 最大人数").arg(grade) << QStringLiteral("等級%1 延べ人分").arg(grade);
         return list;
     }();
@@ -245,6 +246,5 @@ QByteArray formatRecordV1(const MeetingRecord& record)
     line += "\r\n";
     return line;
 }
-
 
 } // namespace record

@@ -40,33 +40,33 @@ inline constexpr int kColumnsV1 = 8 + 3 * kGrades; // 35
 
 // One grade's part of a meeting.
 struct GradeEntry {
-    QString title;               // the job title at the time, any text (may be empty)
-    double largestCount = 0;     // the largest attendee count seen (counts may be fractional)
-    double attendeeMinutes = 0;  // the counts charged at each completed minute, summed
-    double costPerMinute = 0;    // the cost per minute at the end (second version)
+    QString title;              // the job title at the time, any text (may be empty)
+    double largestCount = 0;    // the largest attendee count seen (counts may be fractional)
+    double attendeeMinutes = 0; // the counts charged at each completed minute, summed
+    double costPerMinute = 0;   // the cost per minute at the end (second version)
 
     bool operator==(const GradeEntry&) const = default;
 };
 
 struct MeetingRecord {
-    QString edition;             // "full" or "mini"
-    QDateTime started;           // when the meeting was first started: local time with its offset
-    QDateTime ended;             // when it ended, the same way
-    qint64 elapsedSeconds = 0;   // as the meter counted them
-    QString elapsedText;         // as shown: "01時間05分30秒" (the first version; empty from the second)
-    qint64 costYen = 0;          // as shown, whole yen
+    QString edition;                  // "full" or "mini"
+    QDateTime started;                // when the meeting was first started: local time with its offset
+    QDateTime ended;                  // when it ended, the same way
+    qint64 elapsedSeconds = 0;        // as the meter counted them
+    QString elapsedText;              // as shown: "01時間05分30秒" (the first version; empty from the second)
+    qint64 costYen = 0;               // as shown, whole yen
     std::optional<int> targetMinutes; // the target when one was set
-    bool pastTarget = false;     // ran past the target; written (and read back) only with a target
+    bool pastTarget = false;          // ran past the target; written (and read back) only with a target
 
     meter::PerGrade<GradeEntry> grades;
 
     // Written by the second version of the file only (read as empty, none
     // and false from the first).
-    int version = 2;                       // the version of the file it was read from
-    QString id;                            // a random UUID, lower case, without braces
-    std::optional<qint64> plannedCostYen;  // the planned cost when a target was set
-    bool capped = false;                   // the cap stopped the meeting
-    bool interrupted = false;              // the program ended without a clean end (中断)
+    int version = 2;                      // the version of the file it was read from
+    QString id;                           // a random UUID, lower case, without braces
+    std::optional<qint64> plannedCostYen; // the planned cost when a target was set
+    bool capped = false;                  // the cap stopped the meeting
+    bool interrupted = false;             // the program ended without a clean end (中断)
 
     GradeEntry& grade(meter::Grade g) { return grades[g]; }
     const GradeEntry& grade(meter::Grade g) const { return grades[g]; }

@@ -32,7 +32,8 @@ QByteArray headerBefore(QByteArrayView head, QByteArrayView tail)
     while (tail.endsWith('\n') || tail.endsWith('\r'))
         tail.chop(1);
     const QByteArrayView last = tail.sliced(tail.lastIndexOf('\n') + 1);
-    static const QRegularExpression meetingId(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12},"));
+    static const QRegularExpression meetingId(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12},"));
     if (meetingId.match(QString::fromLatin1(last.first(std::min<qsizetype>(37, last.size())))).hasMatch()
         || last.startsWith(columnNamesV2().first().toUtf8() + ','))
         return {};
@@ -41,7 +42,10 @@ QByteArray headerBefore(QByteArrayView head, QByteArrayView tail)
 
 } // namespace
 
-base::Result<void> RecordFile::append(const MeetingRecord& meeting) const { return appendLine(formatRecordV2(meeting)); }
+base::Result<void> RecordFile::append(const MeetingRecord& meeting) const
+{
+    return appendLine(formatRecordV2(meeting));
+}
 
 base::Result<void> RecordFile::appendLine(const QByteArray& line) const
 {

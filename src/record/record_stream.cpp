@@ -196,7 +196,7 @@ private:
     {
         constexpr std::size_t kMiB = 1024 * 1024;
         const QString most = maxRecordBytes_ % kMiB == 0 ? QStringLiteral("%1 MiB").arg(maxRecordBytes_ / kMiB)
-                                                    : QStringLiteral("%1 バイト").arg(maxRecordBytes_);
+                                                         : QStringLiteral("%1 バイト").arg(maxRecordBytes_);
         lineSkipped_({lineNumber_, QStringLiteral("行が長すぎます（%1 を超える行は読みません）").arg(most)});
     }
 
@@ -215,10 +215,10 @@ private:
     MeetingFound meetingFound_;
     LineSkipped lineSkipped_;
     const std::size_t maxRecordBytes_;
-    Fields fields_;             // the record being read, split
-    MeetingRecord meeting_;     // read into again for each record
-    std::string held_;          // the unfinished record's bytes, between pieces
-    qsizetype lineNumber_ = 1;  // the physical line the next record begins on
+    Fields fields_;            // the record being read, split
+    MeetingRecord meeting_;    // read into again for each record
+    std::string held_;         // the unfinished record's bytes, between pieces
+    qsizetype lineNumber_ = 1; // the physical line the next record begins on
     bool lookedForBom_ = false;
     bool skippingLongLine_ = false; // inside a line too long to take, up to its end
 };
@@ -230,24 +230,12 @@ RecordStream::RecordStream(MeetingFound meetingFound, LineSkipped lineSkipped, q
 
 RecordStream::~RecordStream() = default;
 
-void RecordStream::feed(QByteArrayView bytes)
-{
-    d_->feed(Bytes(bytes.data(), std::size_t(bytes.size())));
-}
+void RecordStream::feed(QByteArrayView bytes) { d_->feed(Bytes(bytes.data(), std::size_t(bytes.size()))); }
 
-void RecordStream::finish()
-{
-    d_->finish();
-}
+void RecordStream::finish() { d_->finish(); }
 
-qsizetype RecordStream::heldBytes() const
-{
-    return d_->heldBytes();
-}
+qsizetype RecordStream::heldBytes() const { return d_->heldBytes(); }
 
-std::optional<qsizetype> RecordStream::lineHere() const
-{
-    return d_->lineHere();
-}
+std::optional<qsizetype> RecordStream::lineHere() const { return d_->lineHere(); }
 
 } // namespace record

@@ -30,7 +30,7 @@ bool parseDecimal(std::string_view s, double* value)
         return false; // "1."
     const std::size_t decimals = point == 0 ? 0 : s.size() - point - 1;
     if (s.size() - (point == 0 ? 0 : 1) <= 15) {
-        static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+        static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         // Halves and quarters (counts, attendee-minutes) are exact in binary:
         // no division for them.

@@ -42,10 +42,7 @@ inline bool decodeInto(std::string_view bytes, QString& out)
     return ok;
 }
 
-inline bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A whole number of plain ASCII digits, at most limit.
 inline bool parseWhole(std::string_view s, qint64 limit, qint64* value)
@@ -139,7 +136,8 @@ Q_ALWAYS_INLINE bool parseShortDecimal(ShortWord s, double* value)
     quint64 v = digits - 0x30 * kEach;
     v = v * 10 + (v >> 8);
     v = (((v & 0x000000FF000000FFULL) * 0x000F424000000064ULL)
-         + (((v >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL)) >> 32;
+         + (((v >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL))
+        >> 32;
     static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
     const int decimals = hasPoint ? 7 - std::countr_zero(points) / 8 : 0;
     // Up to eight digits and a power of ten are exact doubles: their

@@ -3,10 +3,7 @@
 namespace report {
 namespace {
 
-QString fourDigitYear(qint64 year)
-{
-    return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
-}
+QString fourDigitYear(qint64 year) { return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0')); }
 
 // Julian day 0 was a Monday: the weeks from Monday to Sunday are the
 // Julian days divided by 7.
@@ -45,7 +42,7 @@ QString periodNameAt(qint64 index, Grouping grouping)
     switch (grouping) {
     case Grouping::Month:
         return fourDigitYear(floorDivided(index, 12)) + u'-'
-            + QStringLiteral("%1").arg(index - floorDivided(index, 12) * 12 + 1, 2, 10, QLatin1Char('0'));
+               + QStringLiteral("%1").arg(index - floorDivided(index, 12) * 12 + 1, 2, 10, QLatin1Char('0'));
     case Grouping::Week: {
         // The ISO week of the Monday that begins it.
         int weekYear = 0;
@@ -60,9 +57,6 @@ QString periodNameAt(qint64 index, Grouping grouping)
     return QString();
 }
 
-QString periodName(QDate date, Grouping grouping)
-{
-    return periodNameAt(periodIndex(date, grouping), grouping);
-}
+QString periodName(QDate date, Grouping grouping) { return periodNameAt(periodIndex(date, grouping), grouping); }
 
 } // namespace report

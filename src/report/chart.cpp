@@ -62,10 +62,7 @@ double niceStep(double rough)
 }
 
 // Yen as the axis and the bars show them ("-1,234円"), past 64 bits too.
-QString yenAt(double yen)
-{
-    return base::toQString(meter::yenText(yen));
-}
+QString yenAt(double yen) { return base::toQString(meter::yenText(yen)); }
 
 void drawText(QPainter& painter, const QRectF& box, int flags, const QString& text, const QFont& font,
               const QColor& color)
@@ -100,7 +97,8 @@ base::Result<void> checkChartFormat(const QString& path)
     const std::optional<ChartFormat> format = chartFormat(path);
     const QString shown = QDir::toNativeSeparators(path);
     if (!format)
-        return cannotWrite(QStringLiteral("グラフ「%1」の形式がわかりません（%2 にしてください）").arg(shown, chartExtensions()));
+        return cannotWrite(
+            QStringLiteral("グラフ「%1」の形式がわかりません（%2 にしてください）").arg(shown, chartExtensions()));
 #if !MILTOA_CHART_SVG
     if (*format == ChartFormat::Svg)
         return cannotWrite(
@@ -121,15 +119,9 @@ QSize chartSize(qint64 periods)
 
 namespace {
 
-QFont totalFont()
-{
-    return chartFont(12);
-}
+QFont totalFont() { return chartFont(12); }
 
-QFont pastFont()
-{
-    return chartFont(13, true);
-}
+QFont pastFont() { return chartFont(13, true); }
 
 QString pastText(qint64 past, ChartMarks::Past form)
 {
@@ -141,11 +133,11 @@ struct Layout {
     double axisBottom = 0; // yen at the lowest and the highest grid line
     double axisTop = 0;
     double step = 1;
-    int steps = 0;         // grid lines above the lowest
-    QRectF plot;           // the bars, their marks and the grid
-    qint64 first = 0;      // the index of the first place on the time axis
+    int steps = 0;    // grid lines above the lowest
+    QRectF plot;      // the bars, their marks and the grid
+    qint64 first = 0; // the index of the first place on the time axis
     qint64 places = 0;
-    qreal slot = 0;        // the width of a place
+    qreal slot = 0; // the width of a place
 };
 
 Layout layout(const Summary& summary, QSize size)
@@ -214,10 +206,7 @@ ChartMarks marksFor(const Summary& summary, const Layout& l)
 
 } // namespace
 
-ChartMarks chartMarks(const Summary& summary, QSize size)
-{
-    return marksFor(summary, layout(summary, size));
-}
+ChartMarks chartMarks(const Summary& summary, QSize size) { return marksFor(summary, layout(summary, size)); }
 
 QStringList chartLegend(const Summary& summary, const ChartMarks& marks)
 {
@@ -274,8 +263,8 @@ void paintChart(QPainter& painter, QSize size, const Summary& summary)
     // their totals): the grid and the bars keep to the rest.
     const qreal line = 18;
     const qreal totalRoom = marks.totals == ChartMarks::Totals::Across    ? line
-        : marks.totals == ChartMarks::Totals::Upright                      ? widestTotal(summary, l) + 6
-                                                                           : 0;
+                            : marks.totals == ChartMarks::Totals::Upright ? widestTotal(summary, l) + 6
+                                                                          : 0;
     const qreal pastRoom = marks.past == ChartMarks::Past::Signs ? 12 : line;
     const qreal gridTop = plot.top() + pastRoom + totalRoom;
     const qreal gridBottom = plot.bottom() - (l.axisBottom < 0 ? totalRoom : 0);
@@ -299,8 +288,7 @@ void paintChart(QPainter& painter, QSize size, const Summary& summary)
     painter.drawLine(QPointF(plot.left() + 0.5, gridTop), QPointF(plot.left() + 0.5, gridBottom + 0.5));
 
     if (summary.periods.isEmpty()) {
-        drawText(painter, plot, Qt::AlignCenter, QStringLiteral("この期間の会議はありません"), chartFont(20),
-                 kMuted);
+        drawText(painter, plot, Qt::AlignCenter, QStringLiteral("この期間の会議はありません"), chartFont(20), kMuted);
     } else {
         const qreal slot = l.slot;
         const qreal barWidth = std::max(1.0, std::min(slot * 0.62, 88.0));
@@ -311,9 +299,9 @@ void paintChart(QPainter& painter, QSize size, const Summary& summary)
             const qreal centre = centreOf(totals.index - l.first);
             const qreal top = yOf(double(std::max<qint64>(totals.costYen, 0)));
             const qreal bottom = yOf(double(std::min<qint64>(totals.costYen, 0)));
-            painter.fillRect(QRectF(std::round(centre - barWidth / 2), top, std::max(1.0, std::round(barWidth)),
-                                    bottom - top),
-                             kBar);
+            painter.fillRect(
+                QRectF(std::round(centre - barWidth / 2), top, std::max(1.0, std::round(barWidth)), bottom - top),
+                kBar);
             const qreal over = std::min(top, zeroY); // the past mark stands over the bar, or over zero
             if (marks.past != ChartMarks::Past::Signs) {
                 drawText(painter, QRectF(centre - slot / 2, over - line - 2, slot, line),
@@ -321,8 +309,8 @@ void paintChart(QPainter& painter, QSize size, const Summary& summary)
                          totals.pastTarget > 0 ? kPast : kNonePast);
             } else if (totals.pastTarget > 0) {
                 const qreal half = std::clamp(slot * 0.4, 2.0, 5.0);
-                const QPolygonF sign{QPointF(centre - half, over - 2 - 2 * half), QPointF(centre + half, over - 2 - 2 * half),
-                                     QPointF(centre, over - 2)};
+                const QPolygonF sign{QPointF(centre - half, over - 2 - 2 * half),
+                                     QPointF(centre + half, over - 2 - 2 * half), QPointF(centre, over - 2)};
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(kPast);
                 painter.drawPolygon(sign);
@@ -388,8 +376,8 @@ void paintChart(QPainter& painter, QSize size, const Summary& summary)
     const QStringList notes = chartLegend(summary, marks);
     const QRectF foot(plot.left(), height - 40, plot.width(), 24);
     drawText(painter, foot, Qt::AlignLeft | Qt::AlignVCenter, notes.first(), chartFont(14), kMuted);
-    drawText(painter, foot, Qt::AlignRight | Qt::AlignVCenter, notes.mid(1).join(QStringLiteral("　　")),
-             chartFont(14), kMuted);
+    drawText(painter, foot, Qt::AlignRight | Qt::AlignVCenter, notes.mid(1).join(QStringLiteral("　　")), chartFont(14),
+             kMuted);
     painter.restore();
 }
 

@@ -20,7 +20,7 @@ static_assert(kMostCostYen == qint64(meter::Meter::costCap));
 qint64 longestSeconds()
 {
     static const qint64 seconds = (QDate(9999, 12, 31).toJulianDay() - QDate(1, 1, 1).toJulianDay() + 1) * 86400
-        + 2 * (23 * 3600 + 59 * 60);
+                                  + 2 * (23 * 3600 + 59 * 60);
     return seconds;
 }
 
@@ -29,15 +29,12 @@ qint64 longestSeconds()
 bool isElapsedText(QStringView text, qint64 seconds)
 {
     char16_t expected[meter::elapsedTextRoom];
-    const std::size_t length =
-        meter::writeElapsedText(seconds / 3600, int(seconds / 60 % 60), int(seconds % 60), expected);
+    const std::size_t length = meter::writeElapsedText(seconds / 3600, int(seconds / 60 % 60), int(seconds % 60),
+                                                       expected);
     return text == QStringView(expected, qsizetype(length));
 }
 
-QString shown(double value)
-{
-    return base::shortenedForMessage(QString::fromLatin1(record::decimalText(value)));
-}
+QString shown(double value) { return base::shortenedForMessage(QString::fromLatin1(record::decimalText(value))); }
 
 } // namespace
 

@@ -51,11 +51,8 @@ inline std::size_t MeetingIds::home(quint64 hash) const
 MeetingIds::MeetingIds() = default;
 MeetingIds::~MeetingIds() = default;
 MeetingIds::MeetingIds(MeetingIds&& other) noexcept
-    : chunks_(std::move(other.chunks_)),
-      repeatedBits_(std::move(other.repeatedBits_)),
-      slots_(std::move(other.slots_)),
-      slotCount_(std::exchange(other.slotCount_, 0)),
-      size_(std::exchange(other.size_, 0))
+    : chunks_(std::move(other.chunks_)), repeatedBits_(std::move(other.repeatedBits_)), slots_(std::move(other.slots_)),
+      slotCount_(std::exchange(other.slotCount_, 0)), size_(std::exchange(other.size_, 0))
 {
     other.chunks_.clear();
     other.repeatedBits_.clear();
@@ -85,7 +82,8 @@ namespace {
 inline quint64 fourHexDigits(const char16_t* chars, quint64& bad)
 {
     constexpr quint64 kLanes = 0x0001000100010001ULL; // 1 in each 16-bit lane
-    const quint64 word = quint64(chars[0]) | quint64(chars[1]) << 16 | quint64(chars[2]) << 32 | quint64(chars[3]) << 48;
+    const quint64 word = quint64(chars[0]) | quint64(chars[1]) << 16 | quint64(chars[2]) << 32
+                         | quint64(chars[3]) << 48;
     // Bit 7 of a lane, for a lane below 0x80: set where it is at least low
     // and not above high.
     const auto within = [](quint64 lanes, quint64 low, quint64 high) {
@@ -111,8 +109,8 @@ std::optional<MeetingId> MeetingIds::key(QStringView id)
         return std::nullopt;
     const char16_t* const c = id.utf16();
     quint64 bad = 0;
-    const MeetingId key{fourHexDigits(c, bad) << 48 | fourHexDigits(c + 4, bad) << 32
-                            | fourHexDigits(c + 9, bad) << 16 | fourHexDigits(c + 14, bad),
+    const MeetingId key{fourHexDigits(c, bad) << 48 | fourHexDigits(c + 4, bad) << 32 | fourHexDigits(c + 9, bad) << 16
+                            | fourHexDigits(c + 14, bad),
                         fourHexDigits(c + 19, bad) << 48 | fourHexDigits(c + 24, bad) << 32
                             | fourHexDigits(c + 28, bad) << 16 | fourHexDigits(c + 32, bad)};
     if (bad)
@@ -273,8 +271,8 @@ void MeetingIds::append(MeetingIds&& other)
     for (std::size_t from = 0; from < other.size_;) {
         if ((size_ & (kChunk - 1)) == 0)
             chunks_.push_back(std::make_unique_for_overwrite<MeetingId[]>(kChunk));
-        const std::size_t run = std::min({kChunk - (size_ & (kChunk - 1)), kChunk - (from & (kChunk - 1)),
-                                          other.size_ - from});
+        const std::size_t run = std::min(
+            {kChunk - (size_ & (kChunk - 1)), kChunk - (from & (kChunk - 1)), other.size_ - from});
         std::copy_n(&other.chunks_[from >> kChunkBits][from & (kChunk - 1)], run,
                     &chunks_.back()[size_ & (kChunk - 1)]);
         size_ += run;
@@ -348,6 +346,5 @@ void MeetingIds::rebuild(std::size_t wanted)
         table[place] = tagOf(hash) | (number + 1);
     }
 }
-
 
 } // namespace report

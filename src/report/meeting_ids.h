@@ -99,9 +99,9 @@ private:
         void operator()(void* memory) const;
     };
     std::vector<std::unique_ptr<MeetingId[]>> chunks_; // the ids, a chunk of 65,536 at a time
-    std::vector<quint64> repeatedBits_;                 // a bit an id: met again
-    std::unique_ptr<quint64[], Free> slots_;            // 0: empty; else the id's number + 1 and its hash's top bits
-    std::size_t slotCount_ = 0;                         // 0 while the table is to be made
+    std::vector<quint64> repeatedBits_;                // a bit an id: met again
+    std::unique_ptr<quint64[], Free> slots_;           // 0: empty; else the id's number + 1 and its hash's top bits
+    std::size_t slotCount_ = 0;                        // 0 while the table is to be made
     std::size_t size_ = 0;
 };
 

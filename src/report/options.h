@@ -15,15 +15,15 @@
 namespace report {
 
 struct Options {
-    QStringList files;                 // the records to read, files or folders, in order; empty for the user's own
+    QStringList files; // the records to read, files or folders, in order; empty for the user's own
     Grouping grouping = Grouping::Month;
-    std::optional<QDate> from;         // start dates from this day on
-    std::optional<QDate> to;           // start dates up to this day
-    bool csv = false;                  // the table as CSV instead of text
-    bool meetings = false;             // a line per meeting instead of the table
-    QString chart;                     // a .png or .svg file to draw the chart into; empty for none
+    std::optional<QDate> from; // start dates from this day on
+    std::optional<QDate> to;   // start dates up to this day
+    bool csv = false;          // the table as CSV instead of text
+    bool meetings = false;     // a line per meeting instead of the table
+    QString chart;             // a .png or .svg file to draw the chart into; empty for none
     bool help = false;
-    bool version = false;              // --version: the program's version, nothing else
+    bool version = false; // --version: the program's version, nothing else
 };
 
 // The arguments after the program's name; a usage error's message is in Japanese.

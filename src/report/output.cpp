@@ -65,7 +65,8 @@ void SkippedLines::addUntold(qint64 count)
 
 void SkippedLines::tellFromHereOnCounted()
 {
-    tell_(QStringLiteral("飛ばす行が %1 行を超えました。この後の行は数だけを最後に出します").arg(groupedNumber(shownMost_)));
+    tell_(QStringLiteral("飛ばす行が %1 行を超えました。この後の行は数だけを最後に出します")
+              .arg(groupedNumber(shownMost_)));
 }
 
 QString SkippedLines::closing() const
@@ -103,7 +104,8 @@ QStringList RepeatedMeetings::closing() const
                                    "どれも先にある方を数えました")
                         .arg(groupedNumber(conflicts_ - shownMost_), groupedNumber(conflicts_));
     if (same_ > 0)
-        messages << QStringLiteral("同じ会議ID の会議が %1 件、重ねてありました。それぞれ一度だけ数えました。").arg(same_);
+        messages
+            << QStringLiteral("同じ会議ID の会議が %1 件、重ねてありました。それぞれ一度だけ数えました。").arg(same_);
     return messages;
 }
 

@@ -37,8 +37,7 @@ bool toldOnceRead(const base::Result<void>& read, const SkippedLines& skipped, c
 
 // A line per meeting, as it is read: from the files in turn, within the
 // dates, each meeting once (the first copy of it). The exit status.
-int listMeetings(const Options& options, const QStringList& files, Output& out, Output& err,
-                 const Complain& complain)
+int listMeetings(const Options& options, const QStringList& files, Output& out, Output& err, const Complain& complain)
 {
     SkippedLines skipped(complain);
     RepeatedMeetings repeats(complain);
@@ -68,8 +67,7 @@ int listMeetings(const Options& options, const QStringList& files, Output& out, 
 // The meetings counted as they are read, the table of the periods and the
 // chart; the lines skipped told as they are met, the copies of a meeting
 // whose fields differ once all are read. The exit status.
-int countMeetings(const Options& options, const QStringList& files, Output& out, Output& err,
-                  const Complain& complain)
+int countMeetings(const Options& options, const QStringList& files, Output& out, Output& err, const Complain& complain)
 {
     Tally tally(options.grouping, options.from, options.to);
     SkippedLines skipped(complain);

@@ -155,7 +155,7 @@ private:
 struct SecondHalfCount {
     explicit SecondHalfCount(Tally empty) : tally(std::move(empty)) {}
 
-    Tally tally; // with ids of its own
+    Tally tally;                   // with ids of its own
     QList<record::LineError> told; // the first lines skipped, numbered from the half's first line as 1
     qint64 skipped = 0;
     qint64 bytes = 0; // read
@@ -445,12 +445,11 @@ base::Result<void> findRepeats(const QList<FileRead>& files, MeetingIds& ids, Re
                     repeats.addSame();
                 else
                     repeats.addConflict(found.id, files[qsizetype(first.place >> kLineBits)].path,
-                                        qsizetype(first.place & ((quint64(1) << kLineBits) - 1)), files[at].path,
-                                        line);
+                                        qsizetype(first.place & ((quint64(1) << kLineBits) - 1)), files[at].path, line);
             },
             [](const record::LineError&) {});
-        if (const base::Result<void> read =
-                readPieces(file, files[at].bytes, [&stream](QByteArrayView piece) { stream.feed(piece); });
+        if (const base::Result<void> read = readPieces(file, files[at].bytes,
+                                                       [&stream](QByteArrayView piece) { stream.feed(piece); });
             !read.ok())
             return read;
         stream.finish();

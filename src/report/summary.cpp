@@ -13,14 +13,8 @@ qint64 roundedQuotient(qint64 numerator, qint64 denominator)
     return remainder >= denominator - remainder ? quotient + 1 : quotient;
 }
 
-qint64 Totals::averageCostYen() const
-{
-    return meetings > 0 ? roundedQuotient(costYen, meetings) : 0;
-}
+qint64 Totals::averageCostYen() const { return meetings > 0 ? roundedQuotient(costYen, meetings) : 0; }
 
-qint64 Totals::averageSeconds() const
-{
-    return meetings > 0 ? roundedQuotient(seconds, meetings) : 0;
-}
+qint64 Totals::averageSeconds() const { return meetings > 0 ? roundedQuotient(seconds, meetings) : 0; }
 
 } // namespace report

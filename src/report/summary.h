@@ -15,12 +15,12 @@
 namespace report {
 
 struct Totals {
-    QString period;         // "2026-01", "2026-W02", "2026-01-05", "2026年度"; "合計" for the total
-    qint64 index = 0;       // the period's place on the time axis: one more for the period after
+    QString period;   // "2026-01", "2026-W02", "2026-01-05", "2026年度"; "合計" for the total
+    qint64 index = 0; // the period's place on the time axis: one more for the period after
     qint64 meetings = 0;
-    qint64 costYen = 0;     // may be below zero: a cost table may hold negative costs
-    qint64 seconds = 0;     // elapsed seconds as the meter counted them
-    qint64 pastTarget = 0;  // meetings that ran past their target
+    qint64 costYen = 0;    // may be below zero: a cost table may hold negative costs
+    qint64 seconds = 0;    // elapsed seconds as the meter counted them
+    qint64 pastTarget = 0; // meetings that ran past their target
     // Of the meetings whose record holds a planned cost (a target was set;
     // the record's second version): how many, their planned and their
     // actual cost. And of every meeting with a target, the seconds it ran
@@ -42,7 +42,7 @@ struct Summary {
     Grouping grouping = Grouping::Month;
     std::optional<QDate> from; // the filter on the start date, both ends included
     std::optional<QDate> to;
-    QList<Totals> periods;     // in date order, only periods with meetings
+    QList<Totals> periods; // in date order, only periods with meetings
     Totals total;
     // When a sum does not fit in a 64-bit integer: the first such, as
     // "2026-01 の費用の合計"; the sums are then not to be shown. Empty when

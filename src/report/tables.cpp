@@ -20,10 +20,7 @@ QString padded(const QString& text, int width, bool right)
 
 QString groupedNumber(qint64 value) { return base::toQString(meter::groupedNumberText(value)); }
 
-QString groupedYen(qint64 yen)
-{
-    return groupedNumber(yen) + QStringLiteral("円");
-}
+QString groupedYen(qint64 yen) { return groupedNumber(yen) + QStringLiteral("円"); }
 
 QString hoursMinutesText(qint64 seconds, qint64 divisor)
 {
@@ -34,7 +31,7 @@ QString hoursMinutesText(qint64 seconds, qint64 divisor)
     else if (divisor > 0)
         minutes = roundedQuotient(seconds, 60 * divisor);
     return groupedNumber(minutes / 60) + QStringLiteral("時間")
-        + QStringLiteral("%1分").arg(minutes % 60, 2, 10, QLatin1Char('0'));
+           + QStringLiteral("%1分").arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString reportTitle(Grouping grouping)
@@ -73,10 +70,11 @@ int displayWidth(const QString& text)
         }
         // East Asian Wide and Fullwidth blocks.
         const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF)
-            || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF)
-            || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
-            || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F)
-            || (c >= 0x20000 && c <= 0x3FFFD);
+                          || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF)
+                          || (c >= 0xA000 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3)
+                          || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
+                          || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6)
+                          || (c >= 0x1F300 && c <= 0x1F64F) || (c >= 0x20000 && c <= 0x3FFFD);
         width += wide ? 2 : 1;
     }
     return width;
@@ -84,8 +82,8 @@ int displayWidth(const QString& text)
 
 QString textTable(const Summary& summary)
 {
-    const QStringList names = {QStringLiteral("期間"),       QStringLiteral("会議数"),   QStringLiteral("費用の合計"),
-                               QStringLiteral("平均費用"),   QStringLiteral("時間の合計"), QStringLiteral("平均時間"),
+    const QStringList names = {QStringLiteral("期間"),     QStringLiteral("会議数"),     QStringLiteral("費用の合計"),
+                               QStringLiteral("平均費用"), QStringLiteral("時間の合計"), QStringLiteral("平均時間"),
                                QStringLiteral("目標超過")};
     auto cells = [](const Totals& totals) {
         return QStringList{totals.period,
@@ -140,13 +138,15 @@ MeetingCells meetingCells(const record::MeetingRecord& m, bool plain)
     double attendees = 0;
     for (const record::GradeEntry& entry : m.grades)
         attendees += entry.largestCount;
-    return {m.started.toString(QStringLiteral("yyyy-MM-dd")), m.started.toString(QStringLiteral("HH:mm")),
+    return {m.started.toString(QStringLiteral("yyyy-MM-dd")),
+            m.started.toString(QStringLiteral("HH:mm")),
             QString::fromLatin1(record::durationText(m.elapsedSeconds)),
             plain ? QString::number(m.costYen) : groupedYen(m.costYen),
             m.plannedCostYen ? (plain ? QString::number(*m.plannedCostYen) : groupedYen(*m.plannedCostYen))
                              : (plain ? QString() : QStringLiteral("-")),
             !m.targetMinutes ? (plain ? QString() : QStringLiteral("-"))
-                             : m.pastTarget ? QStringLiteral("はい") : QStringLiteral("いいえ"),
+            : m.pastTarget   ? QStringLiteral("はい")
+                             : QStringLiteral("いいえ"),
             QString::fromLatin1(record::tidyDecimalText(attendees))};
 }
 
@@ -164,8 +164,9 @@ QString meetingRow(const QStringList& cells)
 
 QString meetingsHeader()
 {
-    return meetingRow({QStringLiteral("日付"), QStringLiteral("開始"), QStringLiteral("経過時間"), QStringLiteral("費用"),
-                       QStringLiteral("予定コスト"), QStringLiteral("目標超過"), QStringLiteral("出席者")});
+    return meetingRow({QStringLiteral("日付"), QStringLiteral("開始"), QStringLiteral("経過時間"),
+                       QStringLiteral("費用"), QStringLiteral("予定コスト"), QStringLiteral("目標超過"),
+                       QStringLiteral("出席者")});
 }
 
 QString meetingLine(const record::MeetingRecord& meeting)
@@ -176,7 +177,8 @@ QString meetingLine(const record::MeetingRecord& meeting)
 
 QByteArray meetingsCsvHeader()
 {
-    return QByteArray("\xEF\xBB\xBF") + QStringLiteral("日付,開始,経過時間,費用（円）,予定コスト（円）,目標超過,出席者\r\n").toUtf8();
+    return QByteArray("\xEF\xBB\xBF")
+           + QStringLiteral("日付,開始,経過時間,費用（円）,予定コスト（円）,目標超過,出席者\r\n").toUtf8();
 }
 
 QByteArray meetingCsvLine(const record::MeetingRecord& meeting)
@@ -201,25 +203,22 @@ QString planText(const Totals& total)
              hoursMinutesText(total.secondsPastTarget));
 }
 
-QByteArray csvText(const QString& text)
-{
-    return record::csvField(record::neutralised(text.toUtf8()));
-}
+QByteArray csvText(const QString& text) { return record::csvField(record::neutralised(text.toUtf8())); }
 
 QByteArray csvTable(const Summary& summary)
 {
     QByteArray csv("\xEF\xBB\xBF");
-    const QStringList names = {QStringLiteral("期間"),           QStringLiteral("会議数"),
-                               QStringLiteral("費用の合計（円）"), QStringLiteral("平均費用（円）"),
-                               QStringLiteral("時間の合計（秒）"), QStringLiteral("平均時間（秒）"),
-                               QStringLiteral("目標超過")};
+    const QStringList names = {
+        QStringLiteral("期間"),           QStringLiteral("会議数"),           QStringLiteral("費用の合計（円）"),
+        QStringLiteral("平均費用（円）"), QStringLiteral("時間の合計（秒）"), QStringLiteral("平均時間（秒）"),
+        QStringLiteral("目標超過")};
     for (const QString& name : names)
         csv += csvText(name) + (&name == &names.last() ? "\r\n" : ",");
     auto row = [&](const Totals& totals) {
         csv += csvText(totals.period) + ',' + QByteArray::number(totals.meetings) + ','
-            + QByteArray::number(totals.costYen) + ',' + QByteArray::number(totals.averageCostYen()) + ','
-            + QByteArray::number(totals.seconds) + ',' + QByteArray::number(totals.averageSeconds()) + ','
-            + QByteArray::number(totals.pastTarget) + "\r\n";
+               + QByteArray::number(totals.costYen) + ',' + QByteArray::number(totals.averageCostYen()) + ','
+               + QByteArray::number(totals.seconds) + ',' + QByteArray::number(totals.averageSeconds()) + ','
+               + QByteArray::number(totals.pastTarget) + "\r\n";
     };
     for (const Totals& totals : summary.periods)
         row(totals);

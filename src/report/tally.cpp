@@ -48,16 +48,9 @@ Tally::Tally(Grouping grouping, std::optional<QDate> from, std::optional<QDate> 
 }
 
 Tally::Tally(Tally&& other)
-    : grouping_(other.grouping_),
-      from_(other.from_),
-      to_(other.to_),
-      waitingKeys_(std::move(other.waitingKeys_)),
-      waiting_(std::move(other.waiting_)),
-      sums_(std::exchange(other.sums_, std::make_unique<Sums>())),
-      seen_(other.seen_),
-      twice_(other.twice_),
-      ids_(std::move(other.ids_)),
-      appendedIds_(std::move(other.appendedIds_))
+    : grouping_(other.grouping_), from_(other.from_), to_(other.to_), waitingKeys_(std::move(other.waitingKeys_)),
+      waiting_(std::move(other.waiting_)), sums_(std::exchange(other.sums_, std::make_unique<Sums>())),
+      seen_(other.seen_), twice_(other.twice_), ids_(std::move(other.ids_)), appendedIds_(std::move(other.appendedIds_))
 {
     other.ids_ = std::make_unique<MeetingIds>();
 }
@@ -80,7 +73,8 @@ void Tally::add(const record::MeetingRecord& meeting)
             counted.plannedCostYen = *meeting.plannedCostYen;
         }
         if (meeting.targetMinutes)
-            counted.secondsPastTarget = std::max<qint64>(0, meeting.elapsedSeconds - qint64(*meeting.targetMinutes) * 60);
+            counted.secondsPastTarget = std::max<qint64>(0,
+                                                         meeting.elapsedSeconds - qint64(*meeting.targetMinutes) * 60);
     }
     const std::optional<MeetingId> key = meeting.id.isEmpty() ? std::nullopt : MeetingIds::key(meeting.id);
     if (!key) {
@@ -192,10 +186,14 @@ Summary Tally::summary() const
                                                   {sums.plannedCostYen, &t.plannedCostYen},
                                                   {sums.actualOfPlannedYen, &t.actualOfPlannedYen},
                                                   {sums.secondsPastTarget, &t.secondsPastTarget}};
-        static const QString names[] = {QStringLiteral("会議数"), QStringLiteral("費用の合計"),
-                                        QStringLiteral("時間の合計"), QStringLiteral("目標超過の数"),
-                                        QStringLiteral("予定のある会議の数"), QStringLiteral("予定コストの合計"),
-                                        QStringLiteral("予定のある会議の費用の合計"), QStringLiteral("目標を超えた時間の合計")};
+        static const QString names[] = {QStringLiteral("会議数"),
+                                        QStringLiteral("費用の合計"),
+                                        QStringLiteral("時間の合計"),
+                                        QStringLiteral("目標超過の数"),
+                                        QStringLiteral("予定のある会議の数"),
+                                        QStringLiteral("予定コストの合計"),
+                                        QStringLiteral("予定のある会議の費用の合計"),
+                                        QStringLiteral("目標を超えた時間の合計")};
         for (std::size_t i = 0; i < std::size(parts); ++i) {
             const Wide value = parts[i].first;
             if (value < std::numeric_limits<qint64>::min() || value > std::numeric_limits<qint64>::max()) {
@@ -215,6 +213,5 @@ Summary Tally::summary() const
     summary.total = totals(QStringLiteral("合計"), QStringLiteral("全体の"), 0, sums_->total);
     return summary;
 }
-
 
 } // namespace report

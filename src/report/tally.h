@@ -22,8 +22,7 @@ namespace report {
 // overflow; only what does not fit in 64 bits at the end is out of range.
 class Tally {
 public:
-    explicit Tally(Grouping grouping, std::optional<QDate> from = std::nullopt,
-                   std::optional<QDate> to = std::nullopt);
+    explicit Tally(Grouping grouping, std::optional<QDate> from = std::nullopt, std::optional<QDate> to = std::nullopt);
     Tally(Tally&& other);
     ~Tally();
     Tally(const Tally&) = delete;

@@ -49,12 +49,10 @@ void MeterWindow::start(const Controls& controls)
         g.up->setAccessibleName(QStringLiteral("Grade %1 の出席者を 1 人増やす").arg(n));
         g.down->setAccessibleName(QStringLiteral("Grade %1 の出席者を 1 人減らす").arg(n));
         g.count->setAccessibleName(QStringLiteral("Grade %1 の出席者数").arg(n));
-        connect(g.up, &QPushButton::clicked, this, [this, grade] {
-            operate([grade](meter::Meter& m) { m.countUp(grade); });
-        });
-        connect(g.down, &QPushButton::clicked, this, [this, grade] {
-            operate([grade](meter::Meter& m) { m.countDown(grade); });
-        });
+        connect(g.up, &QPushButton::clicked, this,
+                [this, grade] { operate([grade](meter::Meter& m) { m.countUp(grade); }); });
+        connect(g.down, &QPushButton::clicked, this,
+                [this, grade] { operate([grade](meter::Meter& m) { m.countDown(grade); }); });
         // Only the user's edits arrive here: the meter's own writes are silent.
         connect(g.count, &QLineEdit::textChanged, this, [this, grade](const QString& t) {
             operate([grade, &t](meter::Meter& m) { m.countTextChanged(grade, t.toStdU16String()); });

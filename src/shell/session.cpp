@@ -76,7 +76,8 @@ void Session::load()
                                        "「中断」として会議の記録に加えました。")
                             .arg(recovered.interrupted);
         if (const int late = recovered.meetings - recovered.interrupted; late > 0)
-            problems << QStringLiteral("終わった時に会議の記録に書き込めなかった会議 %1 件を、会議の記録に加えました。").arg(late);
+            problems << QStringLiteral("終わった時に会議の記録に書き込めなかった会議 %1 件を、会議の記録に加えました。")
+                            .arg(late);
         problems << recovered.problems;
     }
     if (!problems.isEmpty())
@@ -108,7 +109,10 @@ void Session::pressReset()
     operate([](meter::Meter& m) { m.pressReset(); });
 }
 
-void Session::fireTimer() { operate([](meter::Meter& m) { m.tick(); }); }
+void Session::fireTimer()
+{
+    operate([](meter::Meter& m) { m.tick(); });
+}
 
 void Session::end()
 {
@@ -202,7 +206,8 @@ void Session::rememberLargeDisplayPlace(const DisplayPlace& place)
     setup_.settings.largeDisplayScreen = place.screen;
     setup_.settings.largeDisplayMode = place.mode;
     const base::Result<void> kept = base::writeUserSettings(
-        setup_.settingsFile, {{"largeDisplayScreen", place.screen.toUtf8()}, {"largeDisplayMode", place.mode.toUtf8()}});
+        setup_.settingsFile,
+        {{"largeDisplayScreen", place.screen.toUtf8()}, {"largeDisplayMode", place.mode.toUtf8()}});
     if (!kept.ok())
         qWarning("miltoa: the large display's place is not kept: %s", qUtf8Printable(kept.problem().message));
 }

@@ -31,7 +31,7 @@ using Clock = std::function<QDateTime()>;
 struct SessionSetup {
     costtable::Files files;
     std::optional<record::RecordFile> record; // nothing: no meeting is recorded
-    Clock clock; // nothing: the system's clock
+    Clock clock;                              // nothing: the system's clock
     TimerMode timerMode = TimerMode::Real;
     // The user's settings file, where the large display's place is kept
     // (empty: it is not kept), and what it said at start-up.

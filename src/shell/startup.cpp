@@ -18,8 +18,12 @@ Environment Environment::of(const QProcessEnvironment& environment)
 
 SessionSetup sessionSetup(const Environment& environment, TimerMode timerMode, Clock clock)
 {
-    SessionSetup setup{costtable::Files::at(environment.places), std::nullopt, {}, timerMode,
-                       environment.places.settings(), environment.settings};
+    SessionSetup setup{costtable::Files::at(environment.places),
+                       std::nullopt,
+                       {},
+                       timerMode,
+                       environment.places.settings(),
+                       environment.settings};
     if (environment.settings.record)
         setup.record = record::RecordFile(environment.places.record());
     if (clock)

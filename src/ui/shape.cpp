@@ -4,10 +4,7 @@
 
 namespace ui {
 
-Shape::Shape(QWidget* parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
+Shape::Shape(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 void Shape::setFillColour(const QColor& colour)
 {

@@ -44,7 +44,8 @@ void Button::paintEvent(QPaintEvent*)
             caption = broken;
         } else {
             const int size = pixelSizeOf(f);
-            for (int s = size; s > smallestPixelSize(size) && QFontMetrics(f).horizontalAdvance(caption) > area.width();)
+            for (int s = size;
+                 s > smallestPixelSize(size) && QFontMetrics(f).horizontalAdvance(caption) > area.width();)
                 f.setPixelSize(--s);
             painter.setFont(f);
         }
@@ -118,10 +119,7 @@ bool fits(const Extent& extent, const QRect& area)
 
 } // namespace
 
-FittingLabel::FittingLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
-{
-    setWordWrap(false);
-}
+FittingLabel::FittingLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setWordWrap(false); }
 
 QRect FittingLabel::textArea() const
 {

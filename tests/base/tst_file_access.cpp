@@ -113,7 +113,8 @@ private slots:
         QCOMPARE(second.value(), base::Install::AlreadyThere);
         QCOMPARE(bytesOf(path), QByteArray("first\n"));
         // No temporary file stays beside it.
-        QVERIFY2(!entries(folder()).join(u' ').contains(QStringLiteral("tmp")), qPrintable(entries(folder()).join(u' ')));
+        QVERIFY2(!entries(folder()).join(u' ').contains(QStringLiteral("tmp")),
+                 qPrintable(entries(folder()).join(u' ')));
 
         const auto ownCopy = base::ownerOf(path);
         QVERIFY(ownCopy && ownCopy->isUser && !ownCopy->othersMayWrite);
@@ -169,7 +170,7 @@ private slots:
         const QByteArray before = "head\r\nline 1\r\n";
         QVERIFY(put(path, before));
         const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit was {};
+        rlimit was{};
         QVERIFY(::getrlimit(RLIMIT_FSIZE, &was) == 0);
         rlimit limited = was;
         limited.rlim_cur = rlim_t(before.size() + 5);
@@ -272,10 +273,12 @@ private slots:
         QTest::addColumn<int>("before"); // 0: no file yet
         QTest::addColumn<int>("after");
         QTest::newRow("the user's own, umask 000") << base::NewFile::OwnerAlone << false << 0 << 0 << 0600;
-        QTest::newRow("the user's own, replacing a 0644 one") << base::NewFile::OwnerAlone << false << 022 << 0644 << 0600;
+        QTest::newRow("the user's own, replacing a 0644 one")
+            << base::NewFile::OwnerAlone << false << 022 << 0644 << 0600;
         QTest::newRow("the office's, umask 077") << base::NewFile::EveryoneReads << false << 077 << 0 << 0644;
         QTest::newRow("an output, umask 027") << base::NewFile::AsUmask << false << 027 << 0 << 0640;
-        QTest::newRow("a table shared on purpose keeps 0640") << base::NewFile::OwnerAlone << true << 077 << 0640 << 0640;
+        QTest::newRow("a table shared on purpose keeps 0640")
+            << base::NewFile::OwnerAlone << true << 077 << 0640 << 0640;
         QTest::newRow("a new table kept as nothing: its own") << base::NewFile::OwnerAlone << true << 0 << 0 << 0600;
     }
 
@@ -346,7 +349,8 @@ private slots:
         const auto read = base::readFile(path, {100, base::Trust::Own});
         QVERIFY(!read.ok());
         QCOMPARE(read.problem().kind, ErrorKind::Untrusted);
-        QVERIFY2(read.problem().message.contains(shared) && read.problem().message.contains(QStringLiteral("chmod go-w")),
+        QVERIFY2(read.problem().message.contains(shared)
+                     && read.problem().message.contains(QStringLiteral("chmod go-w")),
                  qPrintable(read.problem().message));
         base::AppendRules own;
         own.trust = base::Trust::Own;
@@ -390,8 +394,8 @@ private slots:
         QVERIFY(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;FA;;;WD)", SDDL_REVISION_1,
                                                                        &descriptor, nullptr));
         SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
-        const bool made =
-            ::CreateDirectoryW(QDir::toNativeSeparators(everyonesFolder).toStdWString().c_str(), &attributes);
+        const bool made = ::CreateDirectoryW(QDir::toNativeSeparators(everyonesFolder).toStdWString().c_str(),
+                                             &attributes);
         ::LocalFree(descriptor);
         QVERIFY(made);
 

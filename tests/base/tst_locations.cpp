@@ -13,8 +13,10 @@ QProcessEnvironment environmentOf(const QString& home, const QString& data, cons
                                   const QString& configDirs)
 {
     QProcessEnvironment environment;
-    const std::pair<QString, QString> values[] = {
-        {u"HOME"_s, home}, {u"XDG_DATA_HOME"_s, data}, {u"XDG_CONFIG_HOME"_s, config}, {u"XDG_CONFIG_DIRS"_s, configDirs}};
+    const std::pair<QString, QString> values[] = {{u"HOME"_s, home},
+                                                  {u"XDG_DATA_HOME"_s, data},
+                                                  {u"XDG_CONFIG_HOME"_s, config},
+                                                  {u"XDG_CONFIG_DIRS"_s, configDirs}};
     for (const auto& [name, value] : values)
         if (value != u"-"_s)
             environment.insert(name, value);

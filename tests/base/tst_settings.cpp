@@ -104,8 +104,8 @@ private slots:
         const QString path = places().settings();
         if (before != "<none>")
             QVERIFY(put(path, before));
-        const base::Result<void> written =
-            base::writeUserSettings(path, {{"largeDisplayScreen", "DP-2"}, {"largeDisplayMode", "maximised"}});
+        const base::Result<void> written = base::writeUserSettings(
+            path, {{"largeDisplayScreen", "DP-2"}, {"largeDisplayMode", "maximised"}});
         QVERIFY2(written.ok(), qPrintable(written.ok() ? QString() : written.problem().message));
         QCOMPARE(bytesOf(path), after);
         const base::Settings read = base::Settings::read(places());
@@ -157,7 +157,8 @@ private slots:
         if (!made)
             QSKIP("this platform's save makes no such call");
         QVERIFY(!written.ok());
-        QVERIFY2(written.problem().message.contains(QDir::toNativeSeparators(path)), qPrintable(written.problem().message));
+        QVERIFY2(written.problem().message.contains(QDir::toNativeSeparators(path)),
+                 qPrintable(written.problem().message));
         QCOMPARE(bytesOf(path), QByteArray("record=false\n"));
     }
 };

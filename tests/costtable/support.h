@@ -27,21 +27,51 @@ inline char* toString(ErrorKind kind)
 {
     const char* name = "?";
     switch (kind) {
-    case ErrorKind::Missing: name = "Missing"; break;
-    case ErrorKind::CannotOpen: name = "CannotOpen"; break;
-    case ErrorKind::TooFewItems: name = "TooFewItems"; break;
-    case ErrorKind::BadCost: name = "BadCost"; break;
-    case ErrorKind::CostOutOfRange: name = "CostOutOfRange"; break;
-    case ErrorKind::BadTitleBytes: name = "BadTitleBytes"; break;
-    case ErrorKind::CannotEncodeTitle: name = "CannotEncodeTitle"; break;
-    case ErrorKind::QuoteInTitle: name = "QuoteInTitle"; break;
-    case ErrorKind::ControlInTitle: name = "ControlInTitle"; break;
-    case ErrorKind::Unreadable: name = "Unreadable"; break;
-    case ErrorKind::CannotWrite: name = "CannotWrite"; break;
-    case ErrorKind::WrongEncoding: name = "WrongEncoding"; break;
-    case ErrorKind::BadSetting: name = "BadSetting"; break;
-    case ErrorKind::Untrusted: name = "Untrusted"; break;
-    case ErrorKind::BadArgument: name = "BadArgument"; break;
+    case ErrorKind::Missing:
+        name = "Missing";
+        break;
+    case ErrorKind::CannotOpen:
+        name = "CannotOpen";
+        break;
+    case ErrorKind::TooFewItems:
+        name = "TooFewItems";
+        break;
+    case ErrorKind::BadCost:
+        name = "BadCost";
+        break;
+    case ErrorKind::CostOutOfRange:
+        name = "CostOutOfRange";
+        break;
+    case ErrorKind::BadTitleBytes:
+        name = "BadTitleBytes";
+        break;
+    case ErrorKind::CannotEncodeTitle:
+        name = "CannotEncodeTitle";
+        break;
+    case ErrorKind::QuoteInTitle:
+        name = "QuoteInTitle";
+        break;
+    case ErrorKind::ControlInTitle:
+        name = "ControlInTitle";
+        break;
+    case ErrorKind::Unreadable:
+        name = "Unreadable";
+        break;
+    case ErrorKind::CannotWrite:
+        name = "CannotWrite";
+        break;
+    case ErrorKind::WrongEncoding:
+        name = "WrongEncoding";
+        break;
+    case ErrorKind::BadSetting:
+        name = "BadSetting";
+        break;
+    case ErrorKind::Untrusted:
+        name = "Untrusted";
+        break;
+    case ErrorKind::BadArgument:
+        name = "BadArgument";
+        break;
     }
     return qstrdup(name);
 }
@@ -49,10 +79,7 @@ inline char* toString(ErrorKind kind)
 // A result's problem kind, none when it is ok: what the tables compare.
 using Verdict = std::optional<ErrorKind>;
 
-inline char* toString(const Verdict& verdict)
-{
-    return verdict ? toString(*verdict) : qstrdup("ok");
-}
+inline char* toString(const Verdict& verdict) { return verdict ? toString(*verdict) : qstrdup("ok"); }
 
 template <typename T>
 Verdict verdictOf(const Result<T>& result)
@@ -126,8 +153,7 @@ inline bool putFile(const QString& path, const QByteArray& bytes)
 // Names of everything in a folder, hidden files included.
 inline QStringList folderEntries(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace support

@@ -95,7 +95,8 @@ private slots:
         const QString office = dir_.path() + QStringLiteral("/etc-xdg");
         const AccessCodeSetting officeSetting(office + QStringLiteral("/miltoa/access-code"));
         QVERIFY(officeSetting.set(QStringLiteral("office"), AccessCodeSetting::Readers::Everyone).ok());
-        const AccessCodeSetting user(dir_.path() + QStringLiteral("/office-user/access-code"), {office + QStringLiteral("/miltoa")});
+        const AccessCodeSetting user(dir_.path() + QStringLiteral("/office-user/access-code"),
+                                     {office + QStringLiteral("/miltoa")});
         const auto installed = user.installDefault();
         QVERIFY2(installed.ok() && installed.value() == base::Install::PutInPlace,
                  qPrintable(installed.ok() ? QString() : installed.problem().message));
@@ -106,7 +107,8 @@ private slots:
 
         // An office setting that others could have written guards nobody.
         QVERIFY(support::letEveryoneWrite(officeSetting.path()));
-        const AccessCodeSetting another(dir_.path() + QStringLiteral("/office-another/access-code"), {office + QStringLiteral("/miltoa")});
+        const AccessCodeSetting another(dir_.path() + QStringLiteral("/office-another/access-code"),
+                                        {office + QStringLiteral("/miltoa")});
         const auto refused = another.installDefault();
         QVERIFY(!refused.ok());
         QVERIFY(refused.problem().message.contains(QDir::toNativeSeparators(officeSetting.path())));

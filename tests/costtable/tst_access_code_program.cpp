@@ -75,7 +75,8 @@ class TestAccessCodeProgram : public QObject {
 
     base::Locations places() const
     {
-        return {dir_->filePath(u"data/miltoa"_s), dir_->filePath(u"config/miltoa"_s),
+        return {dir_->filePath(u"data/miltoa"_s),
+                dir_->filePath(u"config/miltoa"_s),
                 {dir_->filePath(u"etc-xdg/miltoa"_s), dir_->filePath(u"etc-second/miltoa"_s)}};
     }
     AccessCodeSetting settingFor(bool system) const
@@ -102,7 +103,8 @@ private slots:
         // The places and the shortest codes, as this platform and the setting have them.
         QVERIFY(help.out.contains(u"このユーザーの設定 $XDG_CONFIG_HOME/miltoa/access-code に保存します。"_s));
         QVERIFY(help.out.contains(u"（root で実行）"_s));
-        QVERIFY(help.out.endsWith(u"このユーザーのものは 4 文字以上、事務所のものは\n8 文字以上です（事務所の設定は全員が読めるため）。\n"_s));
+        QVERIFY(help.out.endsWith(
+            u"このユーザーのものは 4 文字以上、事務所のものは\n8 文字以上です（事務所の設定は全員が読めるため）。\n"_s));
         QCOMPARE(help.err, QString());
         QCOMPARE(help.prompts, QStringList());
 
@@ -160,25 +162,24 @@ private slots:
             u"事務所のコードは 8 文字以上にしてください。事務所の設定はどのユーザーも読めるため、"
             "短いコードは試し続ければ見つかります。何も変えていません。\n"_s;
 
-        QTest::newRow("the user's, first") << false << QString() << QStringList{u"abcd"_s, u"abcd"_s} << 0
-                                           << bothPrompts << saved;
-        QTest::newRow("the user's, replaced") << false << u"old-code"_s << QStringList{u"N3w code!~"_s, u"N3w code!~"_s}
-                                              << 0 << bothPrompts << saved;
-        QTest::newRow("the office's, first") << true << QString() << QStringList{u"abcdefgh"_s, u"abcdefgh"_s} << 0
-                                             << bothPrompts << officeSaved;
-        QTest::newRow("the office's, replaced") << true << u"old-office-code"_s
-                                                << QStringList{u"new-office"_s, u"new-office"_s} << 0 << bothPrompts
-                                                << officeSaved;
+        QTest::newRow("the user's, first")
+            << false << QString() << QStringList{u"abcd"_s, u"abcd"_s} << 0 << bothPrompts << saved;
+        QTest::newRow("the user's, replaced")
+            << false << u"old-code"_s << QStringList{u"N3w code!~"_s, u"N3w code!~"_s} << 0 << bothPrompts << saved;
+        QTest::newRow("the office's, first")
+            << true << QString() << QStringList{u"abcdefgh"_s, u"abcdefgh"_s} << 0 << bothPrompts << officeSaved;
+        QTest::newRow("the office's, replaced")
+            << true << u"old-office-code"_s << QStringList{u"new-office"_s, u"new-office"_s} << 0 << bothPrompts
+            << officeSaved;
         QTest::newRow("typed differently") << false << u"old-code"_s << QStringList{u"abcd"_s, u"abce"_s} << 1
                                            << bothPrompts << u"2 回のコードが違います。何も変えていません。\n"_s;
-        QTest::newRow("differs in case") << true << u"old-office-code"_s
-                                         << QStringList{u"abcdefgh"_s, u"ABCDEFGH"_s} << 1 << bothPrompts
-                                         << u"2 回のコードが違います。何も変えていません。\n"_s;
+        QTest::newRow("differs in case") << true << u"old-office-code"_s << QStringList{u"abcdefgh"_s, u"ABCDEFGH"_s}
+                                         << 1 << bothPrompts << u"2 回のコードが違います。何も変えていません。\n"_s;
         const QString none = u"コードが入力されませんでした。何も変えていません。\n"_s;
-        QTest::newRow("the input ends at once") << false << u"old-code"_s << QStringList{} << 1
-                                                << QStringList{bothPrompts.first()} << none;
-        QTest::newRow("the input ends after one") << false << u"old-code"_s << QStringList{u"abcd"_s} << 1
-                                                  << bothPrompts << none;
+        QTest::newRow("the input ends at once")
+            << false << u"old-code"_s << QStringList{} << 1 << QStringList{bothPrompts.first()} << none;
+        QTest::newRow("the input ends after one")
+            << false << u"old-code"_s << QStringList{u"abcd"_s} << 1 << bothPrompts << none;
         QTest::newRow("empty") << false << u"old-code"_s << QStringList{QString(), QString()} << 1 << bothPrompts
                                << notAscii;
         QTest::newRow("not ASCII") << false << u"old-code"_s << QStringList{u"あいうえお"_s, u"あいうえお"_s} << 1
@@ -187,13 +188,14 @@ private slots:
                                << notAscii;
         QTest::newRow("a delete") << true << u"old-office-code"_s << QStringList{u"abcdefgh\x7f"_s, u"abcdefgh\x7f"_s}
                                   << 1 << bothPrompts << notAscii;
-        QTest::newRow("the user's, too short") << false << u"old-code"_s << QStringList{u"abc"_s, u"abc"_s} << 1
-                                               << bothPrompts << u"コードは 4 文字以上にしてください。何も変えていません。\n"_s;
-        QTest::newRow("the office's, too short") << true << u"old-office-code"_s
-                                                 << QStringList{u"abcdefg"_s, u"abcdefg"_s} << 1 << bothPrompts
-                                                 << shortForTheOffice;
-        QTest::newRow("the office's, a user's length") << true << QString() << QStringList{u"abcd"_s, u"abcd"_s} << 1
-                                                       << bothPrompts << shortForTheOffice;
+        QTest::newRow("the user's, too short")
+            << false << u"old-code"_s << QStringList{u"abc"_s, u"abc"_s} << 1 << bothPrompts
+            << u"コードは 4 文字以上にしてください。何も変えていません。\n"_s;
+        QTest::newRow("the office's, too short")
+            << true << u"old-office-code"_s << QStringList{u"abcdefg"_s, u"abcdefg"_s} << 1 << bothPrompts
+            << shortForTheOffice;
+        QTest::newRow("the office's, a user's length")
+            << true << QString() << QStringList{u"abcd"_s, u"abcd"_s} << 1 << bothPrompts << shortForTheOffice;
     }
 
     void theCodeTyped()
@@ -230,7 +232,8 @@ private slots:
     void aPlaceItCannotTakeIsToldBeforeTheCodeIsTyped_data()
     {
         QTest::addColumn<bool>("system");
-        QTest::addColumn<QString>("blocked"); // "file": a file where its folder would be; "link": a link where it would be
+        QTest::addColumn<QString>(
+            "blocked"); // "file": a file where its folder would be; "link": a link where it would be
         QTest::addColumn<bool>("askedForTheAdministrator");
 
         QTest::newRow("the user's folder is a file") << false << u"file"_s << false;

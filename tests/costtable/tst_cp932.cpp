@@ -26,10 +26,7 @@ using costtable::encodeCp932;
 
 namespace {
 
-QByteArray toBytes(const std::string& s)
-{
-    return QByteArray(s.data(), qsizetype(s.size()));
-}
+QByteArray toBytes(const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); }
 
 std::string_view view(const QByteArray& bytes)
 {
@@ -192,10 +189,7 @@ public:
             shown_ << what;
     }
     bool none() const { return count_ == 0; }
-    QByteArray report() const
-    {
-        return (u"%1 differences:\n"_s.arg(count_) + shown_.join(u'\n')).toUtf8();
-    }
+    QByteArray report() const { return (u"%1 differences:\n"_s.arg(count_) + shown_.join(u'\n')).toUtf8(); }
 
 private:
     int count_ = 0;
@@ -254,8 +248,8 @@ void TestCp932::encode_data()
     QTest::newRow("minus sign U+2212") << u"\u2212"_s << QByteArray("817c") << false;
     QTest::newRow("mixed") << u"課長ｶ1〜"_s << QByteArray("89db92b7b6318160") << false;
     // glibc leaves out the tag characters (U+E0000-U+E007F), invisible as they are.
-    QTest::newRow("tag character left out") << u"a"_s + QChar(0xDB40) + QChar(0xDC41) + u"b"_s << QByteArray("6162")
-                                             << false;
+    QTest::newRow("tag character left out")
+        << u"a"_s + QChar(0xDB40) + QChar(0xDC41) + u"b"_s << QByteArray("6162") << false;
 }
 
 void TestCp932::encode()
@@ -286,8 +280,8 @@ void TestCp932::decode_data()
     QTest::newRow("IBM duplicate of NEC kanji") << QByteArray("ed40") << u"纊"_s;
     QTest::newRow("IBM roman numeral") << QByteArray("fa4a") << u"Ⅰ"_s;
     QTest::newRow("user-defined area") << QByteArray("f040") << u"\uE000"_s;
-    QTest::newRow("default table titles") << QByteArray("96f088f5967b959492b788ea94ca8ed088f5")
-                                          << u"役員本部長一般社員"_s;
+    QTest::newRow("default table titles")
+        << QByteArray("96f088f5967b959492b788ea94ca8ed088f5") << u"役員本部長一般社員"_s;
     QTest::newRow("comma between characters") << QByteArray("89db2c92b7") << u"課,長"_s;
     QTest::newRow("line end kept") << QByteArray("410d0a42") << u"A\r\nB"_s;
 }
@@ -319,7 +313,8 @@ void TestCp932::longText()
     std::string expected;
     for (int i = 0; i < 5000; ++i) {
         text += u"役a";
-        expected += "\x96\xf0" "a";
+        expected += "\x96\xf0"
+                    "a";
     }
     const auto encoded = encodeCp932(text);
     QVERIFY(encoded.ok());
@@ -432,8 +427,8 @@ void TestCp932::codesOfOneCharacter_data()
         << u"\uFFE2"_s << QByteArrayList{"81ca", "eef9", "fa54"} << QByteArray("81ca");
     QTest::newRow("roman numeral one: NEC, IBM") << u"Ⅰ"_s << QByteArrayList{"8754", "fa4a"} << QByteArray("8754");
     QTest::newRow("numero sign: NEC, IBM") << u"№"_s << QByteArrayList{"8782", "fa59"} << QByteArray("8782");
-    QTest::newRow("small roman one: NEC-selected, IBM") << u"ⅰ"_s << QByteArrayList{"eeef", "fa40"}
-                                                        << QByteArray("fa40");
+    QTest::newRow("small roman one: NEC-selected, IBM")
+        << u"ⅰ"_s << QByteArrayList{"eeef", "fa40"} << QByteArray("fa40");
     QTest::newRow("kanji: NEC-selected, IBM") << u"纊"_s << QByteArrayList{"ed40", "fa5c"} << QByteArray("fa5c");
 }
 
@@ -513,7 +508,8 @@ void TestCp932::everyCodeReadsBackAsWritten()
     for (const auto& [character, code] : preferred) {
         const Written got = written(std::u16string(1, character));
         if (got != Written(code))
-            differences.add(u"%1: %2, not [%3]"_s.arg(unitsOf(std::u16string(1, character)), describe(got), hexOf(code)));
+            differences.add(
+                u"%1: %2, not [%3]"_s.arg(unitsOf(std::u16string(1, character)), describe(got), hexOf(code)));
     }
     QVERIFY2(differences.none(), differences.report().constData());
     // So would a table that had lost its codes: one of each kind is there

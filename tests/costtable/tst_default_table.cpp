@@ -59,19 +59,16 @@ void TestDefaultTable::init()
     QVERIFY(dir_->isValid());
 }
 
-void TestDefaultTable::defaultBytes()
-{
-    QCOMPARE(costtable::defaultCostTableBytes(), support::meetingTable());
-}
+void TestDefaultTable::defaultBytes() { QCOMPARE(costtable::defaultCostTableBytes(), support::meetingTable()); }
 
 void TestDefaultTable::defaultTable()
 {
-    const base::Result<meter::CostTable> result =
-        costtable::parseCostTable(costtable::defaultCostTableBytes(), u"default"_s);
+    const base::Result<meter::CostTable> result = costtable::parseCostTable(costtable::defaultCostTableBytes(),
+                                                                            u"default"_s);
     QVERIFY2(result.ok(), qPrintable(costtable::messageOf(result)));
     QCOMPARE(support::titlesInFileOrder(result.value()),
-             QStringList({u"役員"_s, u"本部長"_s, u"部長"_s, u"次長"_s, u"課長"_s, u"係長"_s, u"主任"_s,
-                          u"一般社員"_s, u"新入社員"_s}));
+             QStringList({u"役員"_s, u"本部長"_s, u"部長"_s, u"次長"_s, u"課長"_s, u"係長"_s, u"主任"_s, u"一般社員"_s,
+                          u"新入社員"_s}));
     QCOMPARE(support::costsInFileOrder(result.value()), QList<int>({200, 150, 120, 105, 90, 75, 65, 55, 45}));
 }
 
@@ -132,7 +129,8 @@ void TestDefaultTable::firstStart()
     // The path, install and read together, as the program does on start.
     const QString data = dir_->filePath(u"data"_s);
     qputenv("XDG_DATA_HOME", QFile::encodeName(data));
-    const costtable::CostTableFile file(base::Locations::standard(QProcessEnvironment::systemEnvironment()).costTable());
+    const costtable::CostTableFile file(
+        base::Locations::standard(QProcessEnvironment::systemEnvironment()).costTable());
     qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(u"data"_s)));
     QVERIFY(file.path().startsWith(data));
     QVERIFY(!QFileInfo::exists(file.path()));
@@ -154,7 +152,8 @@ void TestDefaultTable::theOfficesTableIsCopied()
     QVERIFY(QDir().mkpath(second + u"/miltoa"_s));
     const QByteArray office = "\"Office\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",9,8,7,6,5,4,3,2,1\r\n";
     QVERIFY(support::putFile(second + u"/miltoa/dmr.txt"_s, office));
-    const costtable::CostTableFile file(dir_->filePath(u"user/miltoa/dmr.txt"_s), {first + u"/miltoa"_s, second + u"/miltoa"_s});
+    const costtable::CostTableFile file(dir_->filePath(u"user/miltoa/dmr.txt"_s),
+                                        {first + u"/miltoa"_s, second + u"/miltoa"_s});
     const base::Result<Install> installed = file.installDefault();
     QVERIFY2(installed.ok() && installed.value() == Install::PutInPlace, qPrintable(costtable::messageOf(installed)));
     QCOMPARE(support::fileBytes(file.path()), office);
@@ -169,7 +168,8 @@ void TestDefaultTable::theOfficesTableIsCopied()
     // A FIFO where the office's table would be is refused, not waited on.
     QVERIFY(QFile::remove(first + u"/miltoa/dmr.txt"_s));
     QCOMPARE(::mkfifo(QFile::encodeName(first + u"/miltoa/dmr.txt"_s).constData(), 0600), 0);
-    const costtable::CostTableFile another(dir_->filePath(u"another/miltoa/dmr.txt"_s), {first + u"/miltoa"_s, second + u"/miltoa"_s});
+    const costtable::CostTableFile another(dir_->filePath(u"another/miltoa/dmr.txt"_s),
+                                           {first + u"/miltoa"_s, second + u"/miltoa"_s});
     const base::Result<Install> refused = another.installDefault();
     QVERIFY(!refused.ok());
     QVERIFY(costtable::messageOf(refused).contains(first));
@@ -198,8 +198,8 @@ void TestDefaultTable::onlyTheAdministratorsOfficeFilesAreTaken_data()
     QTest::newRow("folder everyone writes") << 0777 << 0 << 0644 << 0 << true << false << u"folder"_s;
     QTest::newRow("folder everyone writes, sticky") << 01777 << 0 << 0644 << 0 << true << false << u"folder"_s;
     QTest::newRow("folder its group writes") << 0775 << 0 << 0644 << 0 << true << false << u"folder"_s;
-    QTest::newRow("folder everyone writes, office code deleted") << 0777 << 0 << 0644 << 0 << false << false
-                                                                 << u"folder"_s;
+    QTest::newRow("folder everyone writes, office code deleted")
+        << 0777 << 0 << 0644 << 0 << false << false << u"folder"_s;
     QTest::newRow("file everyone writes") << 0755 << 0 << 0666 << 0 << true << false << u"file"_s;
     QTest::newRow("file its group writes") << 0755 << 0 << 0664 << 0 << true << false << u"file"_s;
     QTest::newRow("folder another user's") << 0755 << 65534 << 0644 << 0 << true << false << u"folder"_s;

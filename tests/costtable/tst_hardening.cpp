@@ -19,10 +19,10 @@
 #include "base/secret.h"
 
 using namespace Qt::StringLiterals;
+using base::ErrorKind;
 using costtable::AccessCheck;
 using costtable::AccessCodeSetting;
 using costtable::CostTableFile;
-using base::ErrorKind;
 using costtable::Verdict;
 
 namespace {
@@ -129,18 +129,19 @@ private slots:
         QTest::newRow("the program's own cost")
             << hashWith("tomle", crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) << true;
         QTest::newRow("trivially weak") << hashWith("tomle", 1, 8192) << false;
-        QTest::newRow("enormous memory")
-            << QByteArray("$argon2id$v=19$m=4194304,t=2,p=1$6VcfdpAsINzVN6Z3TW/eng$pLukvQqxm4kDr5ScfK2HJJzXWkPXX7o38aLRaotIn2c\n")
-            << false;
-        QTest::newRow("endless time")
-            << QByteArray("$argon2id$v=19$m=65536,t=4000000000,p=1$6VcfdpAsINzVN6Z3TW/eng$pLukvQqxm4kDr5ScfK2HJJzXWkPXX7o38aLRaotIn2c\n")
-            << false;
+        QTest::newRow("enormous memory") << QByteArray(
+            "$argon2id$v=19$m=4194304,t=2,p=1$6VcfdpAsINzVN6Z3TW/eng$pLukvQqxm4kDr5ScfK2HJJzXWkPXX7o38aLRaotIn2c\n")
+                                         << false;
+        QTest::newRow("endless time") << QByteArray(
+            "$argon2id$v=19$m=65536,t=4000000000,p=1$6VcfdpAsINzVN6Z3TW/eng$pLukvQqxm4kDr5ScfK2HJJzXWkPXX7o38aLRaotIn2c\n")
+                                      << false;
         QTest::newRow("garbage") << QByteArray("tomle\n") << false;
-        QTest::newRow("truncated")
-            << QByteArray("$argon2id$v=19$m=65536,t=2,p=1$6VcfdpAsINzVN6Z3TW/eng$pLukvQqxm4kDr5Sc\n") << false;
-        QTest::newRow("argon2i, not argon2id")
-            << QByteArray("$argon2i$v=19$m=65536,t=2,p=1$6VcfdpAsINzVN6Z3TW/eng$pLukvQqxm4kDr5ScfK2HJJzXWkPXX7o38aLRaotIn2c\n")
-            << false;
+        QTest::newRow("truncated") << QByteArray(
+            "$argon2id$v=19$m=65536,t=2,p=1$6VcfdpAsINzVN6Z3TW/eng$pLukvQqxm4kDr5Sc\n")
+                                   << false;
+        QTest::newRow("argon2i, not argon2id") << QByteArray(
+            "$argon2i$v=19$m=65536,t=2,p=1$6VcfdpAsINzVN6Z3TW/eng$pLukvQqxm4kDr5ScfK2HJJzXWkPXX7o38aLRaotIn2c\n")
+                                               << false;
         QTest::newRow("empty") << QByteArray() << false;
     }
 
@@ -252,7 +253,8 @@ private slots:
         for (const QString& made : {u"config"_s, u"config/miltoa"_s, u"other/miltoa"_s, u"data"_s, u"data/miltoa"_s})
             QCOMPARE(modeOf(folder.filePath(made)) & 07777, mode_t(0700));
         // A setting that was too open is replaced by one that is not.
-        QVERIFY(QFile::setPermissions(other, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        QVERIFY(
+            QFile::setPermissions(other, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
         QVERIFY(AccessCodeSetting(other).set(u"n3w2"_s).ok());
         QCOMPARE(modeOf(other) & 07777, mode_t(0600));
     }
@@ -295,7 +297,8 @@ private slots:
         QVERIFY(costtable::messageOf(check).contains(u"65534"_s));
         // Advice the user can follow (chown is root's alone): setting the
         // code anew puts a file of the user's own in its place.
-        QVERIFY2(costtable::messageOf(check).contains(u"miltoa-access-code"_s), qPrintable(costtable::messageOf(check)));
+        QVERIFY2(costtable::messageOf(check).contains(u"miltoa-access-code"_s),
+                 qPrintable(costtable::messageOf(check)));
         QVERIFY(!costtable::messageOf(check).contains(u"chown"_s));
         QVERIFY(AccessCodeSetting(file).set(u"n3w code"_s).ok());
         QCOMPARE(AccessCodeSetting(file).check(u"n3w code"_s).value(), costtable::AccessCheck::Right);
@@ -333,7 +336,8 @@ private slots:
         const QRegularExpressionMatch fix = QRegularExpression(u"（(cp .*)）"_s).match(told);
         QVERIFY2(fix.hasMatch(), qPrintable(told));
         QCOMPARE(QProcess::execute(u"sh"_s, {u"-c"_s, fix.captured(1)}), 0);
-        QVERIFY2(CostTableFile(file).checkProtected().ok(), qPrintable(costtable::messageOf(CostTableFile(file).checkProtected())));
+        QVERIFY2(CostTableFile(file).checkProtected().ok(),
+                 qPrintable(costtable::messageOf(CostTableFile(file).checkProtected())));
         QCOMPARE(support::fileBytes(file), before);
     }
 };

@@ -19,7 +19,7 @@ const QString kPath = u"/home/u/.local/share/miltoa/dmr.txt"_s;
 QList<QByteArray> plainItems()
 {
     return {"\"A\"", "\"B\"", "\"C\"", "\"D\"", "\"E\"", "\"F\"", "\"G\"", "\"H\"", "\"I\"",
-            "9", "8", "7", "6", "5", "4", "3", "2", "1"};
+            "9",     "8",     "7",     "6",     "5",     "4",     "3",     "2",     "1"};
 }
 
 const QStringList kPlainTitles = {u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"F"_s, u"G"_s, u"H"_s, u"I"_s};
@@ -29,10 +29,7 @@ const QList<int> kPlainCosts = {9, 8, 7, 6, 5, 4, 3, 2, 1};
 int titleItem(int grade) { return 9 - grade; }
 int costItem(int grade) { return 18 - grade; }
 
-QByteArray oneLine(const QList<QByteArray>& items)
-{
-    return items.join(',') + "\r\n";
-}
+QByteArray oneLine(const QList<QByteArray>& items) { return items.join(',') + "\r\n"; }
 
 QList<QByteArray> withItem(QList<QByteArray> items, int index, const QByteArray& value)
 {
@@ -54,7 +51,8 @@ void addBad(const char* name, const QByteArray& bytes, ErrorKind kind, int grade
 template <typename T>
 void checkErrorNamesPath(const base::Result<T>& result, const QString& path)
 {
-    QVERIFY2(costtable::messageOf(result).contains(QDir::toNativeSeparators(path)), qPrintable(costtable::messageOf(result)));
+    QVERIFY2(costtable::messageOf(result).contains(QDir::toNativeSeparators(path)),
+             qPrintable(costtable::messageOf(result)));
 }
 
 } // namespace
@@ -79,10 +77,7 @@ private:
     QTemporaryDir dir_;
 };
 
-void TestRead::initTestCase()
-{
-    QVERIFY(dir_.isValid());
-}
+void TestRead::initTestCase() { QVERIFY(dir_.isValid()); }
 
 void TestRead::parse_data()
 {
@@ -132,12 +127,12 @@ void TestRead::parse_data()
                              QByteArray::fromHex("22c3a8b0c1acb022"))),
             {u"ﾃｨ"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"F"_s, u"G"_s, u"H"_s, u"ﾃｨｰﾁｬｰ"_s});
     addGood("plain ASCII, UTF-8 and code page 932 alike", oneLine(plain));
-    addGood("items after the 18th ignored",
-            plain.join(',') + ",\"extra\",12.5,\x80\r\nmore,lines\r\n\"open");
+    addGood("items after the 18th ignored", plain.join(',') + ",\"extra\",12.5,\x80\r\nmore,lines\r\n\"open");
     addGood("lines after the 18th ignored", oneLine(plain) + "garbage\r\n\x81\r\n,,,\r\n");
     addGood("comma after the 18th item", plain.join(',') + ",");
-    addGood("cost limits and zero forms", "\"A\",\"B\",\"C\",\"D\",\"E\",\"F\",\"G\",\"H\",\"I\","
-                                          "-2147483648,2147483647,0,-0,007,-00012,1000000,-1,00000000000000000042\r\n",
+    addGood("cost limits and zero forms",
+            "\"A\",\"B\",\"C\",\"D\",\"E\",\"F\",\"G\",\"H\",\"I\","
+            "-2147483648,2147483647,0,-0,007,-00012,1000000,-1,00000000000000000042\r\n",
             kPlainTitles, {-2147483647 - 1, 2147483647, 0, 0, 7, -12, 1000000, -1, 42});
 
     // ---- too few items
@@ -149,8 +144,7 @@ void TestRead::parse_data()
     addBad("titles only", oneLine(plain.mid(0, 9)), ErrorKind::TooFewItems);
     addBad("unclosed quote swallows the rest", oneLine(withItem(plain, titleItem(4), "\"open")),
            ErrorKind::TooFewItems);
-    addBad("unclosed quote in the last item", oneLine(withItem(plain, costItem(1), "\"1")),
-           ErrorKind::TooFewItems);
+    addBad("unclosed quote in the last item", oneLine(withItem(plain, costItem(1), "\"1")), ErrorKind::TooFewItems);
 
     // ---- costs that are not 32-bit integers
     addBad("empty cost", oneLine(withItem(plain, costItem(8), "")), ErrorKind::BadCost, 8);
@@ -166,31 +160,30 @@ void TestRead::parse_data()
     addBad("hexadecimal", oneLine(withItem(plain, costItem(6), "0x10")), ErrorKind::BadCost, 6);
     addBad("fullwidth digits", oneLine(withItem(plain, costItem(6), QByteArray::fromHex("82508251"))),
            ErrorKind::BadCost, 6);
-    addBad("one above the largest", oneLine(withItem(plain, costItem(9), "2147483648")),
-           ErrorKind::CostOutOfRange, 9);
-    addBad("one below the smallest", oneLine(withItem(plain, costItem(1), "-2147483649")),
-           ErrorKind::CostOutOfRange, 1);
-    addBad("twenty digits", oneLine(withItem(plain, costItem(5), "99999999999999999999")),
-           ErrorKind::CostOutOfRange, 5);
+    addBad("one above the largest", oneLine(withItem(plain, costItem(9), "2147483648")), ErrorKind::CostOutOfRange, 9);
+    addBad("one below the smallest", oneLine(withItem(plain, costItem(1), "-2147483649")), ErrorKind::CostOutOfRange,
+           1);
+    addBad("twenty digits", oneLine(withItem(plain, costItem(5), "99999999999999999999")), ErrorKind::CostOutOfRange,
+           5);
     addBad("2^32", oneLine(withItem(plain, costItem(5), "4294967296")), ErrorKind::CostOutOfRange, 5);
 
     // ---- titles that are not code page 932
     // Saved as UTF-8: all of it valid UTF-8, with a kana or a kanji in it.
-    addBad("UTF-8 with kanji titles",
-           "\"\xe5\xbd\xb9\xe5\x93\xa1\",\"\xe4\xb8\xbb\xe4\xbb\xbb\",\"C\",\"D\",\"E\",\"F\",\"G\",\"H\",\"I\",9,8,7,6,5,4,3,2,1\r\n",
-           ErrorKind::WrongEncoding);
-    addBad("UTF-8 with half-width katakana", oneLine(withItem(plain, titleItem(4), QByteArray::fromHex(
-                                                  "22efbe83efbda8efbdb0efbe81efbdacefbdb022"))),
+    addBad(
+        "UTF-8 with kanji titles",
+        "\"\xe5\xbd\xb9\xe5\x93\xa1\",\"\xe4\xb8\xbb\xe4\xbb\xbb\",\"C\",\"D\",\"E\",\"F\",\"G\",\"H\",\"I\",9,8,7,6,5,4,3,2,1\r\n",
+        ErrorKind::WrongEncoding);
+    addBad("UTF-8 with half-width katakana",
+           oneLine(withItem(plain, titleItem(4), QByteArray::fromHex("22efbe83efbda8efbdb0efbe81efbdacefbdb022"))),
            ErrorKind::WrongEncoding);
     // The one case of code page 932 that reads as such: a kanji (E4 B8)
     // right before half-width katakana (AD) is UTF-8 for 中.
     addBad("code page 932 that is UTF-8 with a kanji",
            oneLine(withItem(plain, titleItem(2), QByteArray::fromHex("22e4b8ad22"))), ErrorKind::WrongEncoding);
     addBad("byte 80 in a title", oneLine(withItem(plain, titleItem(9), "\"A\x80\"")), ErrorKind::BadTitleBytes, 9);
-    addBad("lone lead byte in a title", oneLine(withItem(plain, titleItem(3), "\"A\x81\"")),
-           ErrorKind::BadTitleBytes, 3);
-    addBad("byte A0 in an unquoted title", oneLine(withItem(plain, titleItem(1), "\xA0")),
-           ErrorKind::BadTitleBytes, 1);
+    addBad("lone lead byte in a title", oneLine(withItem(plain, titleItem(3), "\"A\x81\"")), ErrorKind::BadTitleBytes,
+           3);
+    addBad("byte A0 in an unquoted title", oneLine(withItem(plain, titleItem(1), "\xA0")), ErrorKind::BadTitleBytes, 1);
 }
 
 void TestRead::parse()
@@ -255,8 +248,8 @@ void TestRead::readFile()
 {
     const QString path = dir_.filePath(u"dmr.txt"_s);
     QVERIFY(support::putFile(path, QByteArray::fromHex("2296f088f5222c2241222c2242222c2243222c2244222c2245222c2246"
-                                                         "222c2247222c22905693fc8ed088f5222c3230302c2d312c302c312c"
-                                                         "322c332c342c352c34350d0a")));
+                                                       "222c2247222c22905693fc8ed088f5222c3230302c2d312c302c312c"
+                                                       "322c332c342c352c34350d0a")));
     const base::Result<meter::CostTable> result = costtable::CostTableFile(path).read();
     QVERIFY2(result.ok(), qPrintable(costtable::messageOf(result)));
     const meter::CostTable& table = result.value();

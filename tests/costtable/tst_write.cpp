@@ -29,10 +29,9 @@ const QByteArray kMixedTableHex =
 
 meter::CostTable mixedTable()
 {
-    return support::tableInFileOrder(
-        {u"役員"_s, u"髙﨑"_s, u"①㈱Ⅰ"_s, u"ｱｲｳ"_s, u"\u301C\u2212\uFF5E\uFF0D"_s, u"a,b"_s, u"  lead"_s, u""_s,
-         u"一般 社員"_s},
-        {0, -1, 2147483647, -2147483647 - 1, 120, 7, 1000000, -45, 55});
+    return support::tableInFileOrder({u"役員"_s, u"髙﨑"_s, u"①㈱Ⅰ"_s, u"ｱｲｳ"_s, u"\u301C\u2212\uFF5E\uFF0D"_s,
+                                      u"a,b"_s, u"  lead"_s, u""_s, u"一般 社員"_s},
+                                     {0, -1, 2147483647, -2147483647 - 1, 120, 7, 1000000, -45, 55});
 }
 
 meter::CostTable plainTable()
@@ -221,7 +220,8 @@ void TestWrite::cannotWrite()
     const base::Result<void> written = costtable::CostTableFile(path).write(plainTable());
     QCOMPARE(costtable::verdictOf(written), Verdict(ErrorKind::CannotWrite));
     QCOMPARE(costtable::gradeOf(written), 0);
-    QVERIFY2(costtable::messageOf(written).contains(QDir::toNativeSeparators(path)), qPrintable(costtable::messageOf(written)));
+    QVERIFY2(costtable::messageOf(written).contains(QDir::toNativeSeparators(path)),
+             qPrintable(costtable::messageOf(written)));
     QCOMPARE(support::folderEntries(dir_->path()), before);
     if (setup != u"folder-at-path")
         QCOMPARE(support::fileBytes(blocker), QByteArray("keep"));
@@ -239,9 +239,10 @@ void TestWrite::readOnlyFolder()
     const QString path = folder + u"/dmr.txt"_s;
     const QByteArray old = QByteArray::fromHex(kEmptyTableHex);
     QVERIFY(support::putFile(path, old));
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
-                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
-    auto restore = qScopeGuard([&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                              | QFile::ReadOther | QFile::ExeOther));
+    auto restore = qScopeGuard(
+        [&] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
 
     // Where permissions do not stop writes (running as root), this case says nothing.
     {
@@ -255,7 +256,8 @@ void TestWrite::readOnlyFolder()
 
     const base::Result<void> written = costtable::CostTableFile(path).write(plainTable());
     QCOMPARE(costtable::verdictOf(written), Verdict(ErrorKind::CannotWrite));
-    QVERIFY2(costtable::messageOf(written).contains(QDir::toNativeSeparators(path)), qPrintable(costtable::messageOf(written)));
+    QVERIFY2(costtable::messageOf(written).contains(QDir::toNativeSeparators(path)),
+             qPrintable(costtable::messageOf(written)));
     QCOMPARE(support::fileBytes(path), old);
     QCOMPARE(support::folderEntries(folder), QStringList{u"dmr.txt"_s});
 }

@@ -99,7 +99,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         QCOMPARE(QApplication::focusWidget(), dialog->codeBox());
         QCOMPARE(dialog->codeBox()->echoMode(), QLineEdit::Password);
-        QCOMPARE(dialog->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, dialog->codeBox()), int('*'));
+        QCOMPARE(dialog->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, dialog->codeBox()),
+                 int('*'));
         QVERIFY(!dialog->codeBox()->testAttribute(Qt::WA_InputMethodEnabled));
         // Enter and Esc press nothing.
         QTest::keyClicks(dialog->codeBox(), "tomle");
@@ -169,12 +170,14 @@ private slots:
         QTest::addColumn<QStringList>("costs");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("empty table") << QStringList(9, QString()) << QStringList(9, QString())
-                                     << QByteArray("\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",0,0,0,0,0,0,0,0,0\r\n");
+                                     << QByteArray(
+                                            "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",0,0,0,0,0,0,0,0,0\r\n");
         QTest::newRow("titles and costs as the rule and rounding make them")
             << QStringList{"社長, 兼 CEO", "  部長", "", "", "", "", "", "", ""}
             << QStringList{"9999", "99999", "100000", "-5", "９", "12.5", "13.5", "2147483647", ""}
-            << QByteArray::fromHex("228ed092b72c208c932043454f222c222020959492b7222c22222c22222c22222c22222c22222c2222"
-                                   "2c22222c393939392c302c3130303030302c302c302c31322c31342c323134373438333634372c300d0a");
+            << QByteArray::fromHex(
+                   "228ed092b72c208c932043454f222c222020959492b7222c22222c22222c22222c22222c22222c2222"
+                   "2c22222c393939392c302c3130303030302c302c302c31322c31342c323134373438333634372c300d0a");
     }
     void saving()
     {
@@ -237,8 +240,11 @@ private slots:
         // A hand-made (or the office's) table with a title longer than the
         // editor's boxes take: shown whole, and Ｏ　Ｋ says which one.
         const QByteArray longTitle(300, 'x');
-        const QByteArray table = "\"a\",\"b\",\"c\"," "\"" + longTitle + "\",\"e\",\"f\",\"g\",\"h\",\"i\","
-                                 "9,8,7,6,5,4,3,2,1\r\n";
+        const QByteArray table = "\"a\",\"b\",\"c\","
+                                 "\""
+                                 + longTitle
+                                 + "\",\"e\",\"f\",\"g\",\"h\",\"i\","
+                                   "9,8,7,6,5,4,3,2,1\r\n";
         putTable(table);
         editor::CostTableGate gate(places_, home_.files());
         editor::CostTableEditor* editor = openEditor(gate);

@@ -61,7 +61,8 @@ private slots:
         // fixed area is no screen anyone looks at).
         ui::setKeepingOnScreen(false);
         // The programs' own place for the file is this home's, too.
-        QCOMPARE(QDir::cleanPath(base::Locations::standard(QProcessEnvironment::systemEnvironment()).costTable()), QDir::cleanPath(tablePath()));
+        QCOMPARE(QDir::cleanPath(base::Locations::standard(QProcessEnvironment::systemEnvironment()).costTable()),
+                 QDir::cleanPath(tablePath()));
     }
 
     void init() { putTable(support::meetingTable()); }
@@ -175,8 +176,10 @@ private slots:
     void screenReadersHearTheGradeAndTheAction()
     {
         full::MainWindow mainWindow(windowSetup(home_));
-        QCOMPARE(child<QPushButton>(mainWindow, "g3com")->accessibleName(), QStringLiteral("Grade 3 の出席者を 1 人増やす"));
-        QCOMPARE(child<QPushButton>(mainWindow, "g32com")->accessibleName(), QStringLiteral("Grade 3 の出席者を 1 人減らす"));
+        QCOMPARE(child<QPushButton>(mainWindow, "g3com")->accessibleName(),
+                 QStringLiteral("Grade 3 の出席者を 1 人増やす"));
+        QCOMPARE(child<QPushButton>(mainWindow, "g32com")->accessibleName(),
+                 QStringLiteral("Grade 3 の出席者を 1 人減らす"));
         QCOMPARE(child<QLineEdit>(mainWindow, "g5text")->accessibleName(), QStringLiteral("Grade 5 の出席者数"));
         QCOMPARE(child<QPushButton>(mainWindow, "g3com")->text(), QStringLiteral("▲出")); // what is seen stays
     }
@@ -192,15 +195,15 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             order << QApplication::focusWidget()->objectName();
         }
-        const QStringList expected{"g9com", "g92com", "g8com", "g82com", "g7com", "g72com", "g6com", "g62com",
-                                   "g5Com", "g52com", "g4com", "g42com", "g3com", "g32com", "g2com", "g22com",
-                                   "g1com", "g12com", "mokuupcom", "mokudowncom"};
+        const QStringList expected{"g9com",  "g92com", "g8com",  "g82com", "g7com",     "g72com",     "g6com",
+                                   "g62com", "g5Com",  "g52com", "g4com",  "g42com",    "g3com",      "g32com",
+                                   "g2com",  "g22com", "g1com",  "g12com", "mokuupcom", "mokudowncom"};
         QCOMPARE(order.mid(0, expected.size()), expected);
         // Then the selected alert option, Command2 (the other buttons are
         // disabled) and the count boxes.
-        QCOMPARE(order.mid(expected.size(), 11), (QStringList{"aloff", "Command2", "g1text", "g2text", "g3text",
-                                                              "g4text", "g5text", "g6text", "g7text", "g8text",
-                                                              "g9text"}));
+        QCOMPARE(order.mid(expected.size(), 11),
+                 (QStringList{"aloff", "Command2", "g1text", "g2text", "g3text", "g4text", "g5text", "g6text", "g7text",
+                              "g8text", "g9text"}));
     }
 
     void resizingMovesNothingAndThereIsNoMaximise()
@@ -323,8 +326,8 @@ private slots:
             QSize area;
             double factor;
         };
-        for (const Size& size : {Size{{1920, 1080}, 1080.0 / 583}, Size{{3840, 1200}, 1200.0 / 583},
-                                 Size{{1280, 1024}, 1280.0 / 952}}) {
+        for (const Size& size :
+             {Size{{1920, 1080}, 1080.0 / 583}, Size{{3840, 1200}, 1200.0 / 583}, Size{{1280, 1024}, 1280.0 / 952}}) {
             display->resize(size.area);
             QCOMPARE(display->size(), size.area);
             const double f = display->scale();

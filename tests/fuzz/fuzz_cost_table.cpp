@@ -46,10 +46,10 @@ using base::ErrorKind;
     std::abort();
 }
 
-#define FUZZ_CHECK(condition)                                                                      \
-    do {                                                                                           \
-        if (!(condition))                                                                          \
-            checkFailed(#condition, __LINE__);                                                     \
+#define FUZZ_CHECK(condition)                                                                                          \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            checkFailed(#condition, __LINE__);                                                                         \
     } while (false)
 
 const QString kPath = QStringLiteral("/fuzz/dmr.txt");
@@ -283,8 +283,8 @@ void checkRoundTrip(const meter::CostTable& table)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const base::Result<meter::CostTable> result =
-        costtable::parseCostTable(QByteArrayView(bytes.data(), qsizetype(bytes.size())), kPath);
+    const base::Result<meter::CostTable> result = costtable::parseCostTable(
+        QByteArrayView(bytes.data(), qsizetype(bytes.size())), kPath);
     if (!result.ok())
         checkError(result.problem());
 

@@ -9,7 +9,7 @@ using namespace meter;
 namespace {
 const QString zeroTime = QStringLiteral("00時間00分00秒");
 QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
-}
+} // namespace
 
 class TestMeter : public QObject {
     Q_OBJECT
@@ -66,7 +66,7 @@ private slots:
         rig.up(5);
         rig.start();
         rig.seconds(30);
-        rig.up(2);          // changed within the minute...
+        rig.up(2); // changed within the minute...
         rig.seconds(10);
         rig.meter.countDown(Grade(2)); // ...and back before it completes
         rig.seconds(20);
@@ -90,8 +90,8 @@ private slots:
         QTest::newRow("the last second of the first hour") << 1 << 3599 << "00時間59分59秒" << 0 << "59円" << 59.0;
         QTest::newRow("minutes roll into hours") << 1 << 3600 << "01時間00分00秒" << 1 << "60円" << 60.0;
         QTest::newRow("a hundred hours") << 1 << 100 * 3600 << "100時間00分00秒" << 100 << "6,000円" << 6000.0;
-        QTest::newRow("exactly the cap does not stop") << 333333 << 180 << "00時間03分00秒" << 0 << "999,999円"
-                                                       << 999999.0;
+        QTest::newRow("exactly the cap does not stop")
+            << 333333 << 180 << "00時間03分00秒" << 0 << "999,999円" << 999999.0;
     }
     void oneAttendeeRunsOn()
     {
@@ -374,15 +374,23 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<double>("value");
         QTest::addColumn<bool>("startEnabled");
-        QTest::newRow("a digit behind the 0") << "05" << "05" << 5.0 << true;
-        QTest::newRow("all deleted") << "" << "0" << 0.0 << false;
-        QTest::newRow("minus") << "-3" << "0" << 0.0 << false;
+        QTest::newRow("a digit behind the 0") << "05"
+                                              << "05" << 5.0 << true;
+        QTest::newRow("all deleted") << ""
+                                     << "0" << 0.0 << false;
+        QTest::newRow("minus") << "-3"
+                               << "0" << 0.0 << false;
         QTest::newRow("full-width digit") << QString::fromUtf8("１") << "0" << 0.0 << false;
-        QTest::newRow("five digits") << "10000" << "10000" << 10000.0 << true;
-        QTest::newRow("too many nines") << "99999" << "0" << 0.0 << false;
-        QTest::newRow("letter after a digit") << "1a" << "1a" << 1.0 << true;
-        QTest::newRow("fraction") << "1.5" << "1.5" << 1.5 << true;
-        QTest::newRow("zero with a letter") << "0x" << "0x" << 0.0 << false;
+        QTest::newRow("five digits") << "10000"
+                                     << "10000" << 10000.0 << true;
+        QTest::newRow("too many nines") << "99999"
+                                        << "0" << 0.0 << false;
+        QTest::newRow("letter after a digit") << "1a"
+                                              << "1a" << 1.0 << true;
+        QTest::newRow("fraction") << "1.5"
+                                  << "1.5" << 1.5 << true;
+        QTest::newRow("zero with a letter") << "0x"
+                                            << "0x" << 0.0 << false;
     }
     void typedCounts()
     {
@@ -529,13 +537,34 @@ private slots:
         QTest::addColumn<QString>("minutes");
         QTest::addColumn<QString>("targetTime");
         QTest::addColumn<bool>("visible");
-        QTest::newRow("0:15") << "u" << "0" << "15" << "（目標時間 00時間15分）" << true;
-        QTest::newRow("0:45 up gives 1:00") << "uuuu" << "1" << "0" << "（目標時間 01時間00分）" << true;
-        QTest::newRow("1:00 down gives 0:45") << "uuuud" << "0" << "45" << "（目標時間 00時間45分）" << true;
-        QTest::newRow("down at 0:00 stays, hidden") << "d" << "0" << "0" << "" << false;
-        QTest::newRow("down to 0:00 hides the target") << "ud" << "0" << "0" << "（目標時間 00時間15分）" << false;
-        QTest::newRow("up again shows it") << "udu" << "0" << "15" << "（目標時間 00時間15分）" << true;
-        QTest::newRow("1:30") << "uuuuuu" << "1" << "30" << "（目標時間 01時間30分）" << true;
+        QTest::newRow("0:15") << "u"
+                              << "0"
+                              << "15"
+                              << "（目標時間 00時間15分）" << true;
+        QTest::newRow("0:45 up gives 1:00") << "uuuu"
+                                            << "1"
+                                            << "0"
+                                            << "（目標時間 01時間00分）" << true;
+        QTest::newRow("1:00 down gives 0:45") << "uuuud"
+                                              << "0"
+                                              << "45"
+                                              << "（目標時間 00時間45分）" << true;
+        QTest::newRow("down at 0:00 stays, hidden") << "d"
+                                                    << "0"
+                                                    << "0"
+                                                    << "" << false;
+        QTest::newRow("down to 0:00 hides the target") << "ud"
+                                                       << "0"
+                                                       << "0"
+                                                       << "（目標時間 00時間15分）" << false;
+        QTest::newRow("up again shows it") << "udu"
+                                           << "0"
+                                           << "15"
+                                           << "（目標時間 00時間15分）" << true;
+        QTest::newRow("1:30") << "uuuuuu"
+                              << "1"
+                              << "30"
+                              << "（目標時間 01時間30分）" << true;
     }
     void targetSteps()
     {
@@ -823,7 +852,7 @@ private slots:
         QCOMPARE(meeting.largestCounts[Grade(5)], 1.5);
         QCOMPARE(rig.meter.elapsedSeconds(), 180);
 
-        rig.start(); // a pause does not end the meeting
+        rig.start();   // a pause does not end the meeting
         rig.up(2, 10); // ...and counts entered while paused are not seen at a running tick
         rig.start();
         QVERIFY(rig.meter.meeting().underway);

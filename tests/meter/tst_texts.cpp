@@ -11,7 +11,7 @@ using namespace meter;
 
 namespace {
 QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
-}
+} // namespace
 
 class TestTexts : public QObject {
     Q_OBJECT

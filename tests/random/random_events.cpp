@@ -22,10 +22,41 @@
 
 namespace {
 
-const QStringList texts{
-    "0", "1", "5", "05", "12", "9999", "10000", "99989", "99999", "-3", "+1", " 7", "7 ", "1a", "1.5", "0.5",
-    "1e3", "abc", "１", "９", "", "tomle", "TOMLE", "tomle ", "12.5", "13.5", "2147483647", "3000000000",
-    "部長", "社長, 兼 CEO", "課長\"代理\"", "😀", "〜−", "ｱｲｳ", "9999999999999999999999999"};
+const QStringList texts{"0",
+                        "1",
+                        "5",
+                        "05",
+                        "12",
+                        "9999",
+                        "10000",
+                        "99989",
+                        "99999",
+                        "-3",
+                        "+1",
+                        " 7",
+                        "7 ",
+                        "1a",
+                        "1.5",
+                        "0.5",
+                        "1e3",
+                        "abc",
+                        "１",
+                        "９",
+                        "",
+                        "tomle",
+                        "TOMLE",
+                        "tomle ",
+                        "12.5",
+                        "13.5",
+                        "2147483647",
+                        "3000000000",
+                        "部長",
+                        "社長, 兼 CEO",
+                        "課長\"代理\"",
+                        "😀",
+                        "〜−",
+                        "ｱｲｳ",
+                        "9999999999999999999999999"};
 
 struct Control {
     QString name; // Window.control
@@ -72,14 +103,14 @@ QString brokenInvariant(const QStringList& dump, const QString& edition, bool ju
 {
     static const QRegularExpression time(QStringLiteral("^(\\d{2,})時間([0-5]\\d)分([0-5]\\d)秒$"));
     const QString timeLabel = edition == QStringLiteral("full") ? QStringLiteral("Form1.timelab")
-                                                                  : QStringLiteral("Form5.timelab");
+                                                                : QStringLiteral("Form5.timelab");
     for (const QString& label : {timeLabel, QStringLiteral("Form2.bigtlab")}) {
         const QString t = field(dump, label, QStringLiteral("text"));
         if (!t.isEmpty() && !time.match(t).hasMatch())
             return QStringLiteral("%1 shows \"%2\"").arg(label, t);
     }
-    for (const QString& label : {QStringLiteral("Form1.Label3"), QStringLiteral("Form2.bioglab1"),
-                                 QStringLiteral("Form5.Label3")}) {
+    for (const QString& label :
+         {QStringLiteral("Form1.Label3"), QStringLiteral("Form2.bioglab1"), QStringLiteral("Form5.Label3")}) {
         QString amount = field(dump, label, QStringLiteral("text"));
         if (amount.isEmpty())
             continue;
@@ -130,11 +161,12 @@ QString nextStep(QRandomGenerator& random, const QList<Control>& controls, const
         return QStringLiteral("type %1 %2").arg(boxes.at(random.bounded(qsizetype(boxes.size()))).name, pick(texts));
     if (what < 65 && !boxes.isEmpty()) {
         const QString text = pick(texts);
-        return QStringLiteral("replace %1 %2").arg(boxes.at(random.bounded(qsizetype(boxes.size()))).name,
-                                                   text.isEmpty() ? QStringLiteral("0") : text);
+        return QStringLiteral("replace %1 %2")
+            .arg(boxes.at(random.bounded(qsizetype(boxes.size()))).name, text.isEmpty() ? QStringLiteral("0") : text);
     }
     if (what < 70 && !boxes.isEmpty())
-        return QStringLiteral("backspace %1 %2").arg(boxes.at(random.bounded(qsizetype(boxes.size()))).name)
+        return QStringLiteral("backspace %1 %2")
+            .arg(boxes.at(random.bounded(qsizetype(boxes.size()))).name)
             .arg(random.bounded(1, 4));
     if (what < 75)
         return QStringLiteral("press ") + pick({"Tab", "Space", "Return", "Escape", "Backspace"});

@@ -30,7 +30,8 @@ inline record::MeetingRecord sampleMeeting()
     m.costYen = 12345;
     m.targetMinutes = 60;
     m.pastTarget = true;
-    const char16_t* titles[] = {u"役員", u"本部長", u"部長", u"次長", u"課長", u"係長", u"主任", u"一般社員", u"新入社員"};
+    const char16_t* titles[] = {u"役員", u"本部長", u"部長",     u"次長",    u"課長",
+                                u"係長", u"主任",   u"一般社員", u"新入社員"};
     for (int i = 0; i < record::kGrades; ++i)
         m.grades[meter::Grade(9 - int(i))].title = QString::fromUtf16(titles[i]);
     m.grade(meter::Grade(9)) = {QStringLiteral("役員"), 1, 65};
@@ -99,9 +100,6 @@ Q_DECLARE_METATYPE(record::MeetingRecord)
 
 namespace record {
 
-inline char* toString(const MeetingRecord& m)
-{
-    return QTest::toString(support::describe(m));
-}
+inline char* toString(const MeetingRecord& m) { return QTest::toString(support::describe(m)); }
 
 } // namespace record

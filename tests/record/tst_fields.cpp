@@ -77,7 +77,7 @@ private slots:
 
 void TestFields::trickyLines_data()
 {
-    QTest::addColumn<QByteArray>("line");     // what the record begins with, and where the data ends
+    QTest::addColumn<QByteArray>("line"); // what the record begins with, and where the data ends
     QTest::addColumn<bool>("acrossLines");
     QTest::addColumn<int>("shape");
     QTest::addColumn<QByteArrayList>("fields"); // for a whole record
@@ -87,29 +87,29 @@ void TestFields::trickyLines_data()
     QTest::addColumn<int>("next");
 
     const int whole = int(Shape::Whole);
-    QTest::newRow("bare fields") << QByteArray("a,bc,d\r\n") << false << whole << QByteArrayList{"a", "bc", "d"} << 3 << 0
-                                 << true << 8;
-    QTest::newRow("empty fields") << QByteArray(",,\n") << false << whole << QByteArrayList{"", "", ""} << 3 << 0 << true
-                                  << 3;
-    QTest::newRow("an empty quoted field") << QByteArray("\"\",x\n") << false << whole << QByteArrayList{"", "x"} << 2
-                                           << 0 << true << 5;
+    QTest::newRow("bare fields") << QByteArray("a,bc,d\r\n") << false << whole << QByteArrayList{"a", "bc", "d"} << 3
+                                 << 0 << true << 8;
+    QTest::newRow("empty fields") << QByteArray(",,\n") << false << whole << QByteArrayList{"", "", ""} << 3 << 0
+                                  << true << 3;
+    QTest::newRow("an empty quoted field")
+        << QByteArray("\"\",x\n") << false << whole << QByteArrayList{"", "x"} << 2 << 0 << true << 5;
     QTest::newRow("a comma in quotes") << QByteArray("\"a,b\",c\r\n") << false << whole << QByteArrayList{"a,b", "c"}
                                        << 2 << 0 << true << 9;
     QTest::newRow("doubled quotes") << QByteArray("\"say \"\"hi\"\"\",x\n") << false << whole
                                     << QByteArrayList{"!say \"\"hi\"\"", "x"} << 2 << 0 << true << 15;
-    QTest::newRow("only a doubled quote") << QByteArray("\"\"\"\"\r\n") << false << whole << QByteArrayList{"!\"\""} << 1
-                                          << 0 << true << 6;
+    QTest::newRow("only a doubled quote")
+        << QByteArray("\"\"\"\"\r\n") << false << whole << QByteArrayList{"!\"\""} << 1 << 0 << true << 6;
     QTest::newRow("CR LF inside quotes, across lines")
         << QByteArray("\"a\r\nb\",c\r\nz") << true << whole << QByteArrayList{"a\r\nb", "c"} << 2 << 1 << true << 10;
     QTest::newRow("CR LF inside quotes, on one line")
         << QByteArray("x,\"a\r\nb\",c\r\nz") << false << int(Shape::UnclosedQuote) << QByteArrayList() << 1 << 0 << true
         << 6;
-    QTest::newRow("a lone CR ends a line") << QByteArray("a,b\rc,d") << false << whole << QByteArrayList{"a", "b"} << 2
-                                           << 0 << true << 4;
+    QTest::newRow("a lone CR ends a line")
+        << QByteArray("a,b\rc,d") << false << whole << QByteArrayList{"a", "b"} << 2 << 0 << true << 4;
     QTest::newRow("a lone CR inside quotes, across lines")
         << QByteArray("\"a\rb\"\r") << true << whole << QByteArrayList{"a\rb"} << 1 << 1 << true << 6;
-    QTest::newRow("a CR before the data ends") << QByteArray("a,b\r") << false << whole << QByteArrayList{"a", "b"} << 2
-                                               << 0 << true << 4;
+    QTest::newRow("a CR before the data ends")
+        << QByteArray("a,b\r") << false << whole << QByteArrayList{"a", "b"} << 2 << 0 << true << 4;
     QTest::newRow("no line end") << QByteArray("a,b") << false << whole << QByteArrayList{"a", "b"} << 2 << 0 << false
                                  << 3;
     QTest::newRow("a quote in a bare field") << QByteArray("ab\"c,d\r\nx") << false << int(Shape::QuoteInBareField)
@@ -119,16 +119,18 @@ void TestFields::trickyLines_data()
     QTest::newRow("a quote unclosed at the end of the data")
         << QByteArray("a,\"bc") << true << int(Shape::UnclosedQuote) << QByteArrayList() << 1 << 0 << false << 5;
     const QByteArray longField(100, 'x');
-    QTest::newRow("a line longer than a vector") << QByteArray("abc,").repeated(48) + "abc\r\n" << false << whole
-                                                 << QByteArrayList(49, "abc") << 49 << 0 << true << 197;
+    QTest::newRow("a line longer than a vector")
+        << QByteArray("abc,").repeated(48) + "abc\r\n"
+        << false << whole << QByteArrayList(49, "abc") << 49 << 0 << true << 197;
     QTest::newRow("a quoted field longer than a vector")
-        << "\"" + longField + "\",y\n" << false << whole << QByteArrayList{longField, "y"} << 2 << 0 << true << 105;
+        << "\"" + longField + "\",y\n"
+        << false << whole << QByteArrayList{longField, "y"} << 2 << 0 << true << 105;
     QTest::newRow("more quoted fields than the fast way keeps")
-        << QByteArray("\"q\",").repeated(20) + "z\n" << false << whole << QByteArrayList(20, "q") + QByteArrayList{"z"}
-        << 21 << 0 << true << 82;
+        << QByteArray("\"q\",").repeated(20) + "z\n"
+        << false << whole << QByteArrayList(20, "q") + QByteArrayList{"z"} << 21 << 0 << true << 82;
     QByteArrayList kept(49, "a");
-    QTest::newRow("more fields than a record has") << QByteArray("a,").repeated(60) + "a\n" << false << whole << kept
-                                                   << 61 << 0 << true << 122;
+    QTest::newRow("more fields than a record has") << QByteArray("a,").repeated(60) + "a\n"
+                                                   << false << whole << kept << 61 << 0 << true << 122;
 }
 
 void TestFields::trickyLines()

@@ -72,10 +72,7 @@ private slots:
     void roundTripInOneFile();
 };
 
-void TestFormat::header()
-{
-    QCOMPARE(record::recordHeaderV1(), kHeader);
-}
+void TestFormat::header() { QCOMPARE(record::recordHeaderV1(), kHeader); }
 
 void TestFormat::columnNamesMatchTheHeader()
 {
@@ -192,8 +189,8 @@ void TestFormat::dateTimes_data()
     QTest::addColumn<QByteArray>("text");
 
     QTest::newRow("Japan") << support::at(2026, 1, 5, 10, 0, 0) << QByteArray("2026-01-05T10:00:00+09:00");
-    QTest::newRow("UTC is +00:00, not Z") << QDateTime(QDate(2026, 1, 5), QTime(1, 2, 3), Qt::UTC)
-                                          << QByteArray("2026-01-05T01:02:03+00:00");
+    QTest::newRow("UTC is +00:00, not Z")
+        << QDateTime(QDate(2026, 1, 5), QTime(1, 2, 3), Qt::UTC) << QByteArray("2026-01-05T01:02:03+00:00");
     QTest::newRow("half-hour west") << support::at(2026, 12, 31, 23, 59, 59, -(9 * 60 + 30))
                                     << QByteArray("2026-12-31T23:59:59-09:30");
     QTest::newRow("milliseconds dropped")
@@ -237,21 +234,19 @@ QList<std::pair<const char*, MeetingRecord>> roundTripCases()
     const MeetingRecord sample = support::sampleMeeting();
     cases.append({"sample", sample});
     cases.append({"mini, no target", support::plainMeeting()});
-    cases.append({"commas", withTitles(sample, {u","_s, u"a,b"_s, u",,"_s, u"x,"_s, u",y"_s, u"部長,代理"_s,
-                                                u"1,000"_s, u" , "_s, u"c"_s})});
-    cases.append({"double quotes", withTitles(sample, {u"\""_s, u"\"\""_s, u"say \"hi\""_s, u"\"lead"_s,
-                                                       u"trail\""_s, u"a\",\"b"_s, u"「課長」"_s, u"x"_s,
-                                                       u"\"\r\n\""_s})});
+    cases.append({"commas", withTitles(sample, {u","_s, u"a,b"_s, u",,"_s, u"x,"_s, u",y"_s, u"部長,代理"_s, u"1,000"_s,
+                                                u" , "_s, u"c"_s})});
+    cases.append({"double quotes", withTitles(sample, {u"\""_s, u"\"\""_s, u"say \"hi\""_s, u"\"lead"_s, u"trail\""_s,
+                                                       u"a\",\"b"_s, u"「課長」"_s, u"x"_s, u"\"\r\n\""_s})});
     cases.append({"line breaks", withTitles(sample, {u"a\r\nb"_s, u"a\nb"_s, u"a\rb"_s, u"\r\n"_s, u"\n\n"_s,
                                                      u"end\r\n"_s, u"\r\nstart"_s, u"a\r\n\r\nb"_s, u"x"_s})});
-    cases.append({"Japanese and beyond",
-                  withTitles(sample, {u"役員"_s, u"髙﨑①㈱"_s, u"ｱｲｳ"_s, u"〜−～－"_s, u"😀 emoji"_s, u"𠮷野"_s,
-                                      u"Ａ　Ｂ"_s, u"é"_s, u"\u00A0nbsp"_s})});
+    cases.append(
+        {"Japanese and beyond", withTitles(sample, {u"役員"_s, u"髙﨑①㈱"_s, u"ｱｲｳ"_s, u"〜−～－"_s, u"😀 emoji"_s,
+                                                    u"𠮷野"_s, u"Ａ　Ｂ"_s, u"é"_s, u"\u00A0nbsp"_s})});
     cases.append({"empty titles", withTitles(sample, {})});
     cases.append({"blanks around titles", withTitles(sample, {u" a"_s, u"b "_s, u"\t"_s, u"  "_s})});
-    cases.append({"fractional counts",
-                  withCounts(sample, {0.5, 0.25, 1.0 / 3, 2.0 / 3, 0.1, 0.2, 1e-7, 123456789.125, 1e21, 9999.5, 3,
-                                      120, 2.675, 1e-300, 0, 0.75, 1.5, 90.5})});
+    cases.append({"fractional counts", withCounts(sample, {0.5, 0.25, 1.0 / 3, 2.0 / 3, 0.1, 0.2, 1e-7, 123456789.125,
+                                                           1e21, 9999.5, 3, 120, 2.675, 1e-300, 0, 0.75, 1.5, 90.5})});
     MeetingRecord odd = sample;
     odd.elapsedText = u"1,2 \"3\"\r\n"_s;
     odd.edition = u"mini"_s;
@@ -317,9 +312,10 @@ void TestFormat::roundTripInOneFile()
 void TestFormat::headerV2()
 {
     const QByteArray header = record::recordHeaderV2();
-    QVERIFY(header.startsWith("\xEF\xBB\xBF会議ID,エディション,開始日時,終了日時,UTCオフセット,経過秒数,経過時間,"
-                              "費用（円）,予定コスト（円）,目標時間（分）,目標超過,上限で停止,中断,"
-                              "等級9 役職名,等級9 1分当たりの人件費（円）,等級9 最大人数,等級9 延べ人分,等級8 役職名,"));
+    QVERIFY(
+        header.startsWith("\xEF\xBB\xBF会議ID,エディション,開始日時,終了日時,UTCオフセット,経過秒数,経過時間,"
+                          "費用（円）,予定コスト（円）,目標時間（分）,目標超過,上限で停止,中断,"
+                          "等級9 役職名,等級9 1分当たりの人件費（円）,等級9 最大人数,等級9 延べ人分,等級8 役職名,"));
     QVERIFY(header.endsWith(",等級1 役職名,等級1 1分当たりの人件費（円）,等級1 最大人数,等級1 延べ人分\r\n"));
     QCOMPARE(record::columnNamesV2().size(), record::kColumnsV2);
     QVERIFY(!header.contains("Grade"));
@@ -431,7 +427,7 @@ void TestFormat::bothVersionsInOneFile()
     const MeetingRecord first = support::sampleMeeting();
     const MeetingRecord second = support::sampleMeetingV2();
     const QByteArray file = record::recordHeaderV1() + record::formatRecordV1(first) + record::recordHeaderV2().mid(3)
-                          + record::formatRecordV2(second) + record::formatRecordV1(first);
+                            + record::formatRecordV2(second) + record::formatRecordV1(first);
     const support::Reading result = support::readRecords(file);
     QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).reason));
     QCOMPARE(result.records.size(), 3);

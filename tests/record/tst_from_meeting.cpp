@@ -94,16 +94,16 @@ private slots:
         QTest::addColumn<qint64>("costYen");
 
         QTest::newRow("one minute of one") << u"+1 p 60s"_s << qint64(60) << u"00時間01分00秒"_s << qint64(10);
-        QTest::newRow("a part minute is not charged") << u"+4 +4 p 119s"_s << qint64(119) << u"00時間01分59秒"_s
-                                                      << qint64(2 * 40);
-        QTest::newRow("an hour and a second") << u"+5 +5 +5 p 3601s"_s << qint64(3601) << u"01時間00分01秒"_s
-                                              << qint64(60 * 3 * 50);
-        QTest::newRow("one joins in the second minute") << u"+9 p 90s +2 30s"_s << qint64(120)
-                                                        << u"00時間02分00秒"_s << qint64(90 + (90 + 20));
-        QTest::newRow("one leaves before the minute ends") << u"+9 +3 p 59s -3 1s"_s << qint64(60)
-                                                           << u"00時間01分00秒"_s << qint64(90);
-        QTest::newRow("a pause of ten minutes") << u"+6 p 150s p 600s p 30s"_s << qint64(180)
-                                                << u"00時間03分00秒"_s << qint64(3 * 60);
+        QTest::newRow("a part minute is not charged")
+            << u"+4 +4 p 119s"_s << qint64(119) << u"00時間01分59秒"_s << qint64(2 * 40);
+        QTest::newRow("an hour and a second")
+            << u"+5 +5 +5 p 3601s"_s << qint64(3601) << u"01時間00分01秒"_s << qint64(60 * 3 * 50);
+        QTest::newRow("one joins in the second minute")
+            << u"+9 p 90s +2 30s"_s << qint64(120) << u"00時間02分00秒"_s << qint64(90 + (90 + 20));
+        QTest::newRow("one leaves before the minute ends")
+            << u"+9 +3 p 59s -3 1s"_s << qint64(60) << u"00時間01分00秒"_s << qint64(90);
+        QTest::newRow("a pause of ten minutes")
+            << u"+6 p 150s p 600s p 30s"_s << qint64(180) << u"00時間03分00秒"_s << qint64(3 * 60);
     }
 
     void timeAndCostByHand()

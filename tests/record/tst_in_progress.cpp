@@ -135,8 +135,8 @@ int lastStateWritten(const QList<Call>& calls, int death, const QString& linePat
 {
     int state = 0;
     for (int i = 0; i < death && i < calls.size(); ++i)
-        if (calls[i].call == base::FileCall::Write && base::isSaveTemporaryOf(QFileInfo(calls[i].path).fileName(),
-                                                                                  QFileInfo(linePath).fileName()))
+        if (calls[i].call == base::FileCall::Write
+            && base::isSaveTemporaryOf(QFileInfo(calls[i].path).fileName(), QFileInfo(linePath).fileName()))
             ++state;
     return state;
 }
@@ -222,7 +222,8 @@ private slots:
             ++deaths;
             const int state = lastStateWritten(calls, death, linePath(probe));
             const QString what = u"died before call %1 (%2 %3)"_s.arg(death).arg(
-                QLatin1String(base::fileCallName(calls.value(death).call)), QFileInfo(calls.value(death).path).fileName());
+                QLatin1String(base::fileCallName(calls.value(death).call)),
+                QFileInfo(calls.value(death).path).fileName());
 
             // The next start, itself killed at each of its calls in turn.
             const QString copy = folder + u"-copy"_s;
@@ -396,7 +397,8 @@ private slots:
         const QByteArray recordBefore = bytesOf(folder + u"/meetings.csv"_s);
         const QStringList before = entries(folder);
         for (int start = 0; start < 2; ++start) { // and the same again at the next start
-            const record::Recovered recovered = record::recoverInterrupted(record::RecordFile(folder + u"/meetings.csv"_s));
+            const record::Recovered recovered = record::recoverInterrupted(
+                record::RecordFile(folder + u"/meetings.csv"_s));
             QCOMPARE(recovered.meetings, 0);
             QCOMPARE(recovered.problems.size(), 1);
             QVERIFY2(recovered.problems.first().contains(QDir::toNativeSeparators(path))

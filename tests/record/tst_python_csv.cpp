@@ -33,8 +33,8 @@ QList<MeetingRecord> meetings()
     list << support::sampleMeeting() << support::plainMeeting();
 
     MeetingRecord odd = support::sampleMeeting();
-    const QStringList titles = {u"部長,代理"_s, u"say \"hi\""_s, u"二行の\r\n役職"_s, u""_s, u"a\nb"_s,
-                                u"\""_s,        u" blank "_s,   u"😀"_s,            u"\",\r\n\""_s};
+    const QStringList titles = {u"部長,代理"_s, u"say \"hi\""_s, u"二行の\r\n役職"_s, u""_s, u"a\nb"_s, u"\""_s,
+                                u" blank "_s,   u"😀"_s,          u"\",\r\n\""_s};
     for (int i = 0; i < record::kGrades; ++i) {
         odd.grades[meter::Grade(9 - int(i))].title = titles[i];
         odd.grades[meter::Grade(9 - int(i))].largestCount = 0.25 * i + (i % 2 ? 1.0 / 3 : 0);

@@ -22,10 +22,17 @@ int minutesColumn(int grade) { return titleColumn(grade) + 2; }
 // The fields of a good record; the cost tells the records apart.
 QList<QByteArray> goodFields(qint64 cost)
 {
-    QList<QByteArray> fields = {"full", "2026-01-05T10:00:00+09:00", "2026-01-05T10:30:00+09:00", "1800",
-                                "00時間30分00秒", QByteArray::number(cost), "30", "いいえ"};
+    QList<QByteArray> fields = {"full",
+                                "2026-01-05T10:00:00+09:00",
+                                "2026-01-05T10:30:00+09:00",
+                                "1800",
+                                "00時間30分00秒",
+                                QByteArray::number(cost),
+                                "30",
+                                "いいえ"};
     for (int grade = 9; grade >= 1; --grade)
-        fields << "T" + QByteArray::number(grade) << "1" << "30";
+        fields << "T" + QByteArray::number(grade) << "1"
+               << "30";
     return fields;
 }
 
@@ -37,19 +44,13 @@ QByteArray line(qint64 cost, int column = -1, const QByteArray& value = {}, cons
     return fields.join(',') + end;
 }
 
-QByteArray joined(const QList<QByteArray>& fields)
-{
-    return fields.join(',') + "\r\n";
-}
+QByteArray joined(const QList<QByteArray>& fields) { return fields.join(',') + "\r\n"; }
 
 const QByteArray kHeader = record::recordHeaderV1();
 const QByteArray kBom = "\xEF\xBB\xBF";
 
 // The header without its byte order mark, as it would stand mid-file.
-QByteArray bareHeader(const QByteArray& end = "\r\n")
-{
-    return kHeader.mid(3).chopped(2) + end;
-}
+QByteArray bareHeader(const QByteArray& end = "\r\n") { return kHeader.mid(3).chopped(2) + end; }
 
 void addRow(const char* name, const QByteArray& bytes, const QList<qint64>& costs,
             const QList<qsizetype>& errorLines = {}, const QStringList& reasonParts = {})
@@ -81,9 +82,9 @@ private slots:
 void TestRead::parse_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QList<qint64>>("costs");          // of the records read, in order
-    QTest::addColumn<QList<qsizetype>>("errorLines");  // of the lines reported, in order
-    QTest::addColumn<QStringList>("reasonParts");      // a part of each reason
+    QTest::addColumn<QList<qint64>>("costs");         // of the records read, in order
+    QTest::addColumn<QList<qsizetype>>("errorLines"); // of the lines reported, in order
+    QTest::addColumn<QStringList>("reasonParts");     // a part of each reason
 
     // ---- the file's frame
     addRow("empty file", "", {});
@@ -98,8 +99,8 @@ void TestRead::parse_data()
     addRow("lone CR line ends", kBom + bareHeader("\r") + line(1, -1, {}, "\r") + line(2, 2, "x", "\r") + line(3),
            {1, 3}, {3}, {u"終了日時"_s});
     addRow("last line without a line end", kHeader + line(1) + line(2, -1, {}, ""), {1, 2});
-    addRow("empty lines ignored, and counted",
-           kHeader + "\r\n" + line(1) + "\r\n\n" + line(2, kCost, "x") + "\r\n\r\n", {1}, {6}, {u"費用（円）"_s});
+    addRow("empty lines ignored, and counted", kHeader + "\r\n" + line(1) + "\r\n\n" + line(2, kCost, "x") + "\r\n\r\n",
+           {1}, {6}, {u"費用（円）"_s});
     addRow("header again in the middle", kHeader + line(1) + bareHeader() + line(2), {1, 2});
     QByteArray otherHeader = kHeader;
     otherHeader.replace("Grade 1 延べ人分", "Grade 1 人分");
@@ -112,8 +113,7 @@ void TestRead::parse_data()
     addRow("a blank line is a field", kHeader + " \r\n" + line(2), {2}, {2}, {u"1 個"_s});
     addRow("text after a closing quote", kHeader + line(1, titleColumn(4), "\"a\"b") + line(2), {2}, {2},
            {u"引用符"_s});
-    addRow("quote inside a bare field", kHeader + line(1, titleColumn(4), "a\"b\"") + line(2), {2}, {2},
-           {u"引用符"_s});
+    addRow("quote inside a bare field", kHeader + line(1, titleColumn(4), "a\"b\"") + line(2), {2}, {2}, {u"引用符"_s});
 
     // ---- values
     addBadValue("edition in capitals", kEdition, "FULL", u"エディション「FULL」"_s);
@@ -168,19 +168,21 @@ void TestRead::parse_data()
                + line(2, kStarted, "2026-01-05T10:00:00Z") + line(3, kTarget, "2147483647")
                + line(4, largestColumn(9), "0.0000001") + line(5, minutesColumn(1), "007.50")
                + line(6, kStarted, "2000-02-29T10:00:00+09:00") + line(7, kStarted, "2024-02-29T10:00:00+09:00")
-               + line(8, kStarted, "0001-01-01T00:00:00+09:00").replace("2026-01-05T10:30:00+09:00", "9999-12-31T23:59:59+09:00"),
+               + line(8, kStarted, "0001-01-01T00:00:00+09:00")
+                     .replace("2026-01-05T10:30:00+09:00", "9999-12-31T23:59:59+09:00"),
            {9223372036854775807, 2, 3, 4, 5, 6, 7, 8});
 
     // ---- quoted fields over several lines
-    addRow("a title over two lines", kHeader + line(1, titleColumn(9), "\"a\r\nb\"") + line(2, kCost, "x"), {1},
-           {4}, {u"費用（円）"_s});
-    addRow("a title over three lines with quotes", kHeader + line(1, titleColumn(1), "\"\"\"a\"\"\r\n\nb\r\"") + line(2),
-           {1, 2});
+    addRow("a title over two lines", kHeader + line(1, titleColumn(9), "\"a\r\nb\"") + line(2, kCost, "x"), {1}, {4},
+           {u"費用（円）"_s});
+    addRow("a title over three lines with quotes",
+           kHeader + line(1, titleColumn(1), "\"\"\"a\"\"\r\n\nb\r\"") + line(2), {1, 2});
     // A record over lines with a wrong value cannot be told from a line cut
     // inside quotes and the line after it: each line is reported, and the
     // next record is read.
-    addRow("a bad record over two lines", kHeader + line(7, titleColumn(9), "\"a\r\nb\"").replace(",1,", ",x,") + line(2),
-           {2}, {2, 3}, {u"引用符"_s, u"引用符"_s});
+    addRow("a bad record over two lines",
+           kHeader + line(7, titleColumn(9), "\"a\r\nb\"").replace(",1,", ",x,") + line(2), {2}, {2, 3},
+           {u"引用符"_s, u"引用符"_s});
 
     // ---- lines cut off by a writer that stopped
     const QByteArray cutInQuotes = "full,2026-01-05T10:00:00+09:00,2026-01-05T10:30:00+09:00,1800,00時間30分00秒,"
@@ -193,8 +195,8 @@ void TestRead::parse_data()
            {2, 3, 4}, {2}, {u"引用符"_s});
     addRow("cut inside quotes, a record begun on the same line",
            kHeader + cutInQuotes + line(2, titleColumn(9), "\"a,b\"") + line(3), {3}, {2}, {u"引用符"_s});
-    addRow("cut before quotes, a record begun on the same line",
-           kHeader + "full,2026-01-05T1" + line(2) + line(3), {3}, {2}, {u"36 個あります"_s});
+    addRow("cut before quotes, a record begun on the same line", kHeader + "full,2026-01-05T1" + line(2) + line(3), {3},
+           {2}, {u"36 個あります"_s});
     // The open quote closes cleanly on the next line, which then runs on
     // past 35 fields: still two bad lines, not one record over both.
     addRow("cut inside quotes, closed on the next line",
@@ -202,7 +204,8 @@ void TestRead::parse_data()
            {u"引用符"_s, u"引用符"_s});
     addRow("cut with the quote alone", kHeader + "mini,\"\r\n" + line(2) + line(3), {2, 3}, {2}, {u"引用符"_s});
     addRow("cut at the end of the file", kHeader + line(1) + cutInQuotes, {1}, {3}, {u"引用符"_s});
-    addRow("cut after the last field's start", kHeader + line(1) + line(2).left(120), {1}, {3}, {u"項目が 18 個あります"_s});
+    addRow("cut after the last field's start", kHeader + line(1) + line(2).left(120), {1}, {3},
+           {u"項目が 18 個あります"_s});
     // Every other line cut: each reported on its own line.
     QByteArray alternate = kHeader;
     QList<qint64> kept;
@@ -269,14 +272,14 @@ void TestRead::unreadableRecordsBetweenGoodOnes()
 {
     // Line numbers count the lines of the file, also those inside a quoted
     // title, after skipped and after empty lines.
-    QByteArray bytes = kHeader;                               // 1
-    bytes += line(1, titleColumn(2), "\"two\r\nlines\"");     // 2-3
-    bytes += line(2, kElapsedSeconds, "-1");                  // 4 reported
-    bytes += "\r\n";                                          // 5
-    bytes += line(3, titleColumn(3), "\"three\n\nlines\"");   // 6-8
-    bytes += "full,\"cut\r\n";                                // 9 reported
-    bytes += line(4, kCost, "-4");                            // 10: a cost below zero is read as written
-    bytes += line(5, kEdition, "half");                       // 11 reported
+    QByteArray bytes = kHeader;                             // 1
+    bytes += line(1, titleColumn(2), "\"two\r\nlines\"");   // 2-3
+    bytes += line(2, kElapsedSeconds, "-1");                // 4 reported
+    bytes += "\r\n";                                        // 5
+    bytes += line(3, titleColumn(3), "\"three\n\nlines\""); // 6-8
+    bytes += "full,\"cut\r\n";                              // 9 reported
+    bytes += line(4, kCost, "-4");                          // 10: a cost below zero is read as written
+    bytes += line(5, kEdition, "half");                     // 11 reported
     const support::Reading result = support::readRecords(bytes);
     QCOMPARE(result.records.size(), 3);
     QCOMPARE(result.records[2].costYen, -4);
@@ -310,7 +313,15 @@ void TestRead::numbersOfEveryShape()
             for (const char stray : {'/', ':', '.', '-', '+', ' ', 'e', '\xB5', '\x49', '\0'})
                 numbers << QByteArray(whole).replace(at, 1, QByteArray(1, stray));
     }
-    numbers << "" << "." << ".." << "0.0000001" << "12345.67" << "1234567.8" << "99999999" << "0.25" << "007.50";
+    numbers << ""
+            << "."
+            << ".."
+            << "0.0000001"
+            << "12345.67"
+            << "1234567.8"
+            << "99999999"
+            << "0.25"
+            << "007.50";
 
     // A minus sign only before a cost per minute.
     const QRegularExpression plain(u"^[0-9]+(\\.[0-9]+)?$"_s);
@@ -322,16 +333,19 @@ void TestRead::numbersOfEveryShape()
                 for (const int grade : {9, 5, 1}) {
                     QList<QByteArray> line = fields;
                     line[kGrade9 + 4 * (9 - grade) + part] = written;
-                    const support::Reading result =
-                        support::readRecords(record::recordHeaderV2() + line.join(',') + "\r\n");
-                    const QByteArray label = written.toPercentEncoding() + " in column " + QByteArray::number(kGrade9 + 4 * (9 - grade) + part);
+                    const support::Reading result = support::readRecords(record::recordHeaderV2() + line.join(',')
+                                                                         + "\r\n");
+                    const QByteArray label = written.toPercentEncoding() + " in column "
+                                             + QByteArray::number(kGrade9 + 4 * (9 - grade) + part);
                     QVERIFY2(result.records.size() == (good ? 1 : 0), label.constData());
                     if (!good)
                         continue;
                     double expected = 0;
                     std::from_chars(written.constBegin(), written.constEnd(), expected, std::chars_format::fixed);
                     const record::GradeEntry& entry = result.records[0].grade(meter::Grade(grade));
-                    const double read = part == 1 ? entry.costPerMinute : part == 2 ? entry.largestCount : entry.attendeeMinutes;
+                    const double read = part == 1   ? entry.costPerMinute
+                                        : part == 2 ? entry.largestCount
+                                                    : entry.attendeeMinutes;
                     QVERIFY2(read == expected && std::signbit(read) == std::signbit(expected), label.constData());
                 }
             }

@@ -71,7 +71,8 @@ void TestReadV2::wrongValues_data()
         u"終了日時「2026-01-05 25:00:00」（UTCオフセット「UTC+09:00」）が日時として読めません"_s);
     row("an end before the start", {{kEnded, "2026-01-05 09:59:59"}}, u"終了日時が開始日時より前です"_s);
     row("negative seconds", {{kElapsedSeconds, "-1"}}, u"経過秒数「-1」が 0 以上の整数ではありません"_s);
-    row("a duration with two-digit hours", {{kElapsedText, "01:05:30"}}, u"経過時間「01:05:30」が経過秒数と合いません"_s);
+    row("a duration with two-digit hours", {{kElapsedText, "01:05:30"}},
+        u"経過時間「01:05:30」が経過秒数と合いません"_s);
     row("a duration of other seconds", {{kElapsedText, "1:05:31"}}, u"経過時間「1:05:31」が経過秒数と合いません"_s);
     row("a cost with a separator", {{kCost, "\"1,000\""}}, u"費用（円）「1,000」が整数ではありません"_s);
     row("a planned cost in words", {{kPlannedCost, "x"}}, u"予定コスト（円）「x」が整数ではありません"_s);

@@ -77,16 +77,14 @@ struct Reading {
     }
 };
 
-QString skippedLine(const record::LineError& error)
-{
-    return u"%1: %2"_s.arg(error.line).arg(error.reason);
-}
+QString skippedLine(const record::LineError& error) { return u"%1: %2"_s.arg(error.line).arg(error.reason); }
 
 // Where two readings part: the first record or skipped line that differs.
 QString difference(const Reading& read, const Reading& expected)
 {
     for (qsizetype i = 0; i < qMax(read.records.size(), expected.records.size()); ++i)
-        if (read.records.value(i) != expected.records.value(i) || read.recordLines.value(i) != expected.recordLines.value(i))
+        if (read.records.value(i) != expected.records.value(i)
+            || read.recordLines.value(i) != expected.recordLines.value(i))
             return u"record %1 (line %2): %3 | expected (line %4) %5"_s.arg(i)
                 .arg(read.recordLines.value(i))
                 .arg(QString::fromUtf8(record::formatRecordV1(read.records.value(i)).left(90)))
@@ -138,7 +136,8 @@ bool skippedAsExpected(const QStringList& skipped, const QStringList& expected)
         return false;
     for (qsizetype i = 0; i < expected.size(); ++i) {
         const qsizetype space = expected[i].indexOf(u' ');
-        if (!skipped[i].startsWith(expected[i].left(space) + u": "_s) || !skipped[i].contains(expected[i].mid(space + 1)))
+        if (!skipped[i].startsWith(expected[i].left(space) + u": "_s)
+            || !skipped[i].contains(expected[i].mid(space + 1)))
             return false;
     }
     return true;
@@ -284,9 +283,9 @@ void TestStream::wholeFilesCutAtEveryByte()
 void TestStream::linesSkipped_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QList<qint64>>("costs");      // of the records read
-    QTest::addColumn<QList<qsizetype>>("lines");   // the lines they begin on
-    QTest::addColumn<QStringList>("skipped");      // "line words of the reason"
+    QTest::addColumn<QList<qint64>>("costs");    // of the records read
+    QTest::addColumn<QList<qsizetype>>("lines"); // the lines they begin on
+    QTest::addColumn<QStringList>("skipped");    // "line words of the reason"
 
     using Costs = QList<qint64>;
     using Lines = QList<qsizetype>;
@@ -302,36 +301,36 @@ void TestStream::linesSkipped_data()
     QTest::newRow("empty") << QByteArray() << Costs{} << Lines{} << QStringList();
     QTest::newRow("byte order mark only") << QByteArray("\xEF\xBB\xBF") << Costs{} << Lines{} << QStringList();
     QTest::newRow("a byte order mark cut short")
-        << QByteArray("\xEF\xBB") + line(1) + line(2) << Costs{2} << Lines{2}
-        << QStringList{u"1 エディション「"_s};
+        << QByteArray("\xEF\xBB") + line(1) + line(2) << Costs{2} << Lines{2} << QStringList{u"1 エディション「"_s};
     QTest::newRow("empty lines, and none at the end")
         << header + "\r\n\n\r" + line(1) + "\r\n" + line(2, -1, {}, "") << Costs{1, 2} << Lines{5, 7} << QStringList();
     QTest::newRow("header again, and one misspelt")
-        << header + line(1) + bare + line(2) + QByteArray(bare).replace("延べ人分", "人分") + line(3)
-        << Costs{1, 2, 3} << Lines{2, 4, 6} << QStringList{u"5 見出しの行ですが、列の名前が違います"_s};
-    QTest::newRow("field counts")
-        << header + line(1).replace(",T9,", ",") + line(2) + line(3).replace(",T9,", ",T9,x,") + "full\r\n" + " \r\n" + line(4)
-        << Costs{2, 4} << Lines{3, 7}
-        << QStringList{u"2 項目が 34 個あります（49 個、第1版の記録では 35 個のはずです）"_s, u"4 項目が 36 個"_s,
-                       u"5 項目が 1 個"_s, u"6 項目が 1 個"_s};
-    QTest::newRow("quotes out of place")
-        << header + line(1, kTitle9, "\"a\"b") + line(2, kTitle9, "a\"b\"") + line(3) << Costs{3} << Lines{4}
-        << QStringList{u"2 "_s + afterQuote, u"3 "_s + quoteInBare};
-    QTest::newRow("bad values")
-        << header + line(1, kEdition, "FULL") + line(2, kStarted, "2026-02-30T10:00:00+09:00") + line(3, kCost, "1O")
-               + line(4, kCost, "") + line(5)
-        << Costs{5} << Lines{6}
-        << QStringList{u"2 エディション「FULL」が full でも mini でもありません"_s,
-                       u"3 開始日時「2026-02-30T10:00:00+09:00」が日時として読めません"_s,
-                       u"4 "_s + costNoNumber.arg(u"1O"_s), u"5 "_s + costNoNumber.arg(QString())};
+        << header + line(1) + bare + line(2) + QByteArray(bare).replace("延べ人分", "人分") + line(3) << Costs{1, 2, 3}
+        << Lines{2, 4, 6} << QStringList{u"5 見出しの行ですが、列の名前が違います"_s};
+    QTest::newRow("field counts") << header + line(1).replace(",T9,", ",") + line(2) + line(3).replace(",T9,", ",T9,x,")
+                                         + "full\r\n" + " \r\n" + line(4)
+                                  << Costs{2, 4} << Lines{3, 7}
+                                  << QStringList{u"2 項目が 34 個あります（49 個、第1版の記録では 35 個のはずです）"_s,
+                                                 u"4 項目が 36 個"_s, u"5 項目が 1 個"_s, u"6 項目が 1 個"_s};
+    QTest::newRow("quotes out of place") << header + line(1, kTitle9, "\"a\"b") + line(2, kTitle9, "a\"b\"") + line(3)
+                                         << Costs{3} << Lines{4}
+                                         << QStringList{u"2 "_s + afterQuote, u"3 "_s + quoteInBare};
+    QTest::newRow("bad values") << header + line(1, kEdition, "FULL") + line(2, kStarted, "2026-02-30T10:00:00+09:00")
+                                       + line(3, kCost, "1O") + line(4, kCost, "") + line(5)
+                                << Costs{5} << Lines{6}
+                                << QStringList{u"2 エディション「FULL」が full でも mini でもありません"_s,
+                                               u"3 開始日時「2026-02-30T10:00:00+09:00」が日時として読めません"_s,
+                                               u"4 "_s + costNoNumber.arg(u"1O"_s),
+                                               u"5 "_s + costNoNumber.arg(QString())};
     QTest::newRow("elapsed times and titles in UTF-8 and not")
-        << header + line(1, kElapsedText, "00時間10分00秒😀") + line(2, kElapsedText, "a\xFF") + line(3, kElapsedText, "\xC0\xAF")
-               + line(4, kElapsedText, "\xED\xA0\x80") + line(5, kElapsedText, "\xE5\xBD") + line(6, kElapsedText, "\xF4\x90\x80\x80")
-               + line(7, kElapsedText, "\xF0\x9F\x98") + line(8, kElapsedText, "Ａ\x80") + line(9, kTitle9, "\x95\x94\x92\xB7")
-               + line(10, kElapsedText, "") + line(11, kTitle9, "𠮷") + line(12)
+        << header + line(1, kElapsedText, "00時間10分00秒😀") + line(2, kElapsedText, "a\xFF")
+               + line(3, kElapsedText, "\xC0\xAF") + line(4, kElapsedText, "\xED\xA0\x80")
+               + line(5, kElapsedText, "\xE5\xBD") + line(6, kElapsedText, "\xF4\x90\x80\x80")
+               + line(7, kElapsedText, "\xF0\x9F\x98") + line(8, kElapsedText, "Ａ\x80")
+               + line(9, kTitle9, "\x95\x94\x92\xB7") + line(10, kElapsedText, "") + line(11, kTitle9, "𠮷") + line(12)
         << Costs{1, 10, 11, 12} << Lines{2, 11, 12, 13}
-        << QStringList{u"3 経過時間 "_s + notUtf8, u"4 経過時間 "_s + notUtf8, u"5 経過時間 "_s + notUtf8,
-                       u"6 経過時間 "_s + notUtf8, u"7 経過時間 "_s + notUtf8, u"8 経過時間 "_s + notUtf8,
+        << QStringList{u"3 経過時間 "_s + notUtf8, u"4 経過時間 "_s + notUtf8,       u"5 経過時間 "_s + notUtf8,
+                       u"6 経過時間 "_s + notUtf8, u"7 経過時間 "_s + notUtf8,       u"8 経過時間 "_s + notUtf8,
                        u"9 経過時間 "_s + notUtf8, u"10 Grade 9 役職名 "_s + notUtf8};
     QTest::newRow("a title over three lines with quotes")
         << header + line(1, kTitle9, "\"\"\"a\"\"\r\n\nb\r\"") + line(2) << Costs{1, 2} << Lines{2, 6} << QStringList();
@@ -343,8 +342,8 @@ void TestStream::linesSkipped_data()
     QTest::newRow("a bad record over two lines")
         << header + line(7, kTitle9, "\"a\r\nb\"").replace(",600,", ",x,") + line(2) << Costs{2} << Lines{4}
         << QStringList{u"2 "_s + unclosed, u"3 "_s + quoteInBare};
-    QTest::newRow("cut inside quotes, then records")
-        << header + cutInQuotes + "\r\n" + line(2) + line(3) << Costs{2, 3} << Lines{3, 4} << QStringList{u"2 "_s + unclosed};
+    QTest::newRow("cut inside quotes, then records") << header + cutInQuotes + "\r\n" + line(2) + line(3) << Costs{2, 3}
+                                                     << Lines{3, 4} << QStringList{u"2 "_s + unclosed};
     QTest::newRow("cut inside quotes, quotes after")
         << header + cutInQuotes + "\r\n" + line(2, kTitle9, "\"a,b\"") + line(3, kTitle9, "\"\"\"\"") << Costs{2, 3}
         << Lines{3, 4} << QStringList{u"2 "_s + unclosed};
@@ -365,9 +364,9 @@ void TestStream::linesSkipped_data()
         const QByteArray title(length, 'x');
         const qsizetype first = 2 + 9 * length;
         shifted += line(length, kTitle9, title) + line(length, kTitle9, "\"" + title + ",\"\"\"")
-            + line(length, kTitle9, title + "\"q") + line(length, kTitle9, "\"" + title + "\"q")
-            + line(length, kTitle9, "\"" + title) + line(length, kTitle9, title + ",") + "\r"
-            + line(length, kCost, title) + "\n";
+                   + line(length, kTitle9, title + "\"q") + line(length, kTitle9, "\"" + title + "\"q")
+                   + line(length, kTitle9, "\"" + title) + line(length, kTitle9, title + ",") + "\r"
+                   + line(length, kCost, title) + "\n";
         if (length == 0) {
             // With no title before it, the third line's "q opens a quote
             // that the fifth line's closes: a record over three lines that
@@ -383,7 +382,7 @@ void TestStream::linesSkipped_data()
         // (A value past 40 characters is shown shortened.)
         skipped << u"%1 項目が 36 個"_s.arg(first + 5)
                 << u"%1 "_s.arg(first + 7)
-                + (length <= 40 ? costNoNumber.arg(QString::fromLatin1(title)) : u"費用（円）「xxxxxxxxxx"_s);
+                       + (length <= 40 ? costNoNumber.arg(QString::fromLatin1(title)) : u"費用（円）「xxxxxxxxxx"_s);
     }
     QTest::newRow("fields at every place, bare, quoted and broken") << shifted << costs << lines << skipped;
 }
@@ -410,14 +409,15 @@ void TestStream::brokenFilesWhateverTheCuts()
     // lines skipped in pieces of any size as all at once.
     QByteArray second = record::recordHeaderV2();
     for (int i = 0; i < 30; ++i)
-        second += record::formatRecordV2(meetingV2(i, i % 3 ? u"課長"_s : u"部長,\"代理\""_s, i % 4 ? u"係長"_s : u"二行の\r\n役職"_s));
+        second += record::formatRecordV2(
+            meetingV2(i, i % 3 ? u"課長"_s : u"部長,\"代理\""_s, i % 4 ? u"係長"_s : u"二行の\r\n役職"_s));
     for (quint64 seed = 1; seed <= 300; ++seed) {
         const QByteArray bytes = mutated(seed <= 150 ? fixture().left(6000) : second, seed);
         const Reading whole = streamed(bytes, 0);
         for (qsizetype piece : {1, 7, 300}) {
             const Reading read = streamed(bytes, piece);
-            QVERIFY2(read == whole, qPrintable(u"seed %1, pieces of %2 bytes: "_s.arg(seed).arg(piece)
-                                               + difference(read, whole)));
+            QVERIFY2(read == whole,
+                     qPrintable(u"seed %1, pieces of %2 bytes: "_s.arg(seed).arg(piece) + difference(read, whole)));
         }
     }
 }
@@ -465,8 +465,8 @@ void TestStream::negativeCosts()
 void TestStream::longLines_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QList<qint64>>("costs");      // of the records read
-    QTest::addColumn<QStringList>("skipped");      // "line: words of the reason"
+    QTest::addColumn<QList<qint64>>("costs"); // of the records read
+    QTest::addColumn<QStringList>("skipped"); // "line: words of the reason"
 
     // Records here are some 150 bytes long, the header some 600; past 1000
     // a line is too long.
@@ -474,21 +474,21 @@ void TestStream::longLines_data()
     const QByteArray tooLong = "long," + QByteArray(1200, 'x');
     QTest::newRow("a long line between records")
         << header + line(1) + tooLong + "\r\n" + line(2) << QList<qint64>{1, 2} << QStringList{u"3: 長すぎ"_s};
-    QTest::newRow("a long line with quotes and commas")
-        << header + "\"a," + QByteArray(1200, '"') + "\r\n" + line(2) << QList<qint64>{2} << QStringList{u"2: 長すぎ"_s};
+    QTest::newRow("a long line with quotes and commas") << header + "\"a," + QByteArray(1200, '"') + "\r\n" + line(2)
+                                                        << QList<qint64>{2} << QStringList{u"2: 長すぎ"_s};
     QTest::newRow("a long line ending in a lone CR")
         << header + tooLong + "\r" + line(2) << QList<qint64>{2} << QStringList{u"2: 長すぎ"_s};
     QTest::newRow("a long line at the end, without a line end")
         << header + line(1) + tooLong << QList<qint64>{1} << QStringList{u"3: 長すぎ"_s};
-    QTest::newRow("a record just within reach") << header + line(1, kTitle9, QByteArray(1000 - line(1).size() + 2, 'T'))
-                                                << QList<qint64>{1} << QStringList();
+    QTest::newRow("a record just within reach")
+        << header + line(1, kTitle9, QByteArray(1000 - line(1).size() + 2, 'T')) << QList<qint64>{1} << QStringList();
     QTest::newRow("a record just out of reach") << header + line(1, kTitle9, QByteArray(1000 - line(1).size() + 3, 'T'))
                                                 << QList<qint64>{} << QStringList{u"2: 長すぎ"_s};
     // A quoted title over lines past the reach is read as a line cut off:
     // the line it begins on is skipped, and the next read afresh.
     QTest::newRow("a record over lines past reach")
-        << header + line(1, kTitle9, "\"a\r\n" + QByteArray(900, 'b') + "\"") + line(2)
-        << QList<qint64>{2} << QStringList{u"2: 途中で切れた"_s, u"3: 引用符"_s};
+        << header + line(1, kTitle9, "\"a\r\n" + QByteArray(900, 'b') + "\"") + line(2) << QList<qint64>{2}
+        << QStringList{u"2: 途中で切れた"_s, u"3: 引用符"_s};
     QTest::newRow("a record over lines within reach")
         << header + line(1, kTitle9, "\"a\r\n" + QByteArray(700, 'b') + "\"") + line(2) << QList<qint64>{1, 2}
         << QStringList();
@@ -526,10 +526,10 @@ void TestStream::holdsNoMoreThanARecord_data()
     QTest::addColumn<qsizetype>("skipped");
 
     const QByteArray header = record::recordHeaderV1();
-    QTest::newRow("4 MiB without a line end") << header + QByteArray(4 << 20, 'x') + "\r\n" + line(1) << qsizetype(1)
-                                              << qsizetype(1);
-    QTest::newRow("100,000 broken lines") << header + QByteArray("full,cut\r\n").repeated(100000) + line(1)
-                                          << qsizetype(1) << qsizetype(100000);
+    QTest::newRow("4 MiB without a line end")
+        << header + QByteArray(4 << 20, 'x') + "\r\n" + line(1) << qsizetype(1) << qsizetype(1);
+    QTest::newRow("100,000 broken lines")
+        << header + QByteArray("full,cut\r\n").repeated(100000) + line(1) << qsizetype(1) << qsizetype(100000);
     // Nothing after the cut line closes its quote: the stream gives up on
     // a record over lines at its reach, not at the end of the file.
     QTest::newRow("a line cut inside quotes, then 2 MiB of records")

@@ -15,10 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::string_view view(const QByteArray& bytes)
-{
-    return std::string_view(bytes.data(), std::size_t(bytes.size()));
-}
+std::string_view view(const QByteArray& bytes) { return std::string_view(bytes.data(), std::size_t(bytes.size())); }
 
 qint64 msecsOf(int year, int month, int day, int hour, int minute, int second, int offsetSeconds)
 {
@@ -59,15 +56,15 @@ void TestValues::wholeNumbers_data()
 
     QTest::newRow("zero") << QByteArray("0") << true << qint64(LLONG_MAX) << true << qint64(0);
     QTest::newRow("leading zeros") << QByteArray("007") << true << qint64(LLONG_MAX) << true << qint64(7);
-    QTest::newRow("the most 64 bits hold") << QByteArray("9223372036854775807") << true << qint64(LLONG_MAX) << true
-                                           << qint64(LLONG_MAX);
+    QTest::newRow("the most 64 bits hold")
+        << QByteArray("9223372036854775807") << true << qint64(LLONG_MAX) << true << qint64(LLONG_MAX);
     QTest::newRow("past them") << QByteArray("9223372036854775808") << true << qint64(LLONG_MAX) << false << qint64(0);
     QTest::newRow("far past them") << QByteArray("99999999999999999999999") << true << qint64(LLONG_MAX) << false
                                    << qint64(0);
-    QTest::newRow("at a limit of minutes") << QByteArray("2147483647") << false << qint64(INT_MAX) << true
-                                           << qint64(INT_MAX);
-    QTest::newRow("past a limit of minutes") << QByteArray("2147483648") << false << qint64(INT_MAX) << false
-                                             << qint64(0);
+    QTest::newRow("at a limit of minutes")
+        << QByteArray("2147483647") << false << qint64(INT_MAX) << true << qint64(INT_MAX);
+    QTest::newRow("past a limit of minutes")
+        << QByteArray("2147483648") << false << qint64(INT_MAX) << false << qint64(0);
     QTest::newRow("empty") << QByteArray() << true << qint64(LLONG_MAX) << false << qint64(0);
     QTest::newRow("a minus sign") << QByteArray("-1") << false << qint64(LLONG_MAX) << false << qint64(0);
     QTest::newRow("a plus sign") << QByteArray("+1") << true << qint64(LLONG_MAX) << false << qint64(0);
@@ -168,28 +165,32 @@ void TestValues::instants_data()
     QTest::newRow("Japan") << QByteArray("2026-01-05T10:00:00+09:00") << true << msecsOf(2026, 1, 5, 10, 0, 0, 32400)
                            << 32400;
     QTest::newRow("UTC as Z") << QByteArray("2026-01-05T01:00:00Z") << true << msecsOf(2026, 1, 5, 1, 0, 0, 0) << 0;
-    QTest::newRow("west, a day before in UTC") << QByteArray("2026-01-04T23:30:00-05:00") << true
-                                               << msecsOf(2026, 1, 4, 23, 30, 0, -18000) << -18000;
+    QTest::newRow("west, a day before in UTC")
+        << QByteArray("2026-01-04T23:30:00-05:00") << true << msecsOf(2026, 1, 4, 23, 30, 0, -18000) << -18000;
     QTest::newRow("half an hour") << QByteArray("2026-06-30T23:59:59+05:30") << true
                                   << msecsOf(2026, 6, 30, 23, 59, 59, 19800) << 19800;
     QTest::newRow("the widest offset") << QByteArray("2026-01-01T00:00:00+23:59") << true
                                        << msecsOf(2026, 1, 1, 0, 0, 0, 86340) << 86340;
     QTest::newRow("a leap day") << QByteArray("2024-02-29T12:00:00+09:00") << true
                                 << msecsOf(2024, 2, 29, 12, 0, 0, 32400) << 32400;
-    QTest::newRow("a leap day of 2000") << QByteArray("2000-02-29T00:00:00Z") << true << msecsOf(2000, 2, 29, 0, 0, 0, 0)
-                                        << 0;
+    QTest::newRow("a leap day of 2000") << QByteArray("2000-02-29T00:00:00Z") << true
+                                        << msecsOf(2000, 2, 29, 0, 0, 0, 0) << 0;
     QTest::newRow("before 1970") << QByteArray("1969-12-31T23:59:59Z") << true << qint64(-1000) << 0;
     QTest::newRow("the year 1") << QByteArray("0001-01-01T00:00:00Z") << true << msecsOf(1, 1, 1, 0, 0, 0, 0) << 0;
     QTest::newRow("the year 9999") << QByteArray("9999-12-31T23:59:59-23:59") << true
                                    << msecsOf(9999, 12, 31, 23, 59, 59, -86340) << -86340;
-    for (const char* bad : {"2026-02-29T10:00:00+09:00", "1900-02-29T10:00:00Z", "2026-13-01T10:00:00Z",
-                            "2026-00-01T10:00:00Z", "2026-01-32T10:00:00Z", "2026-01-01T24:00:00Z",
-                            "2026-01-01T10:60:00Z", "2026-01-01T10:00:60Z", "2026-01-01T10:00:00+24:00",
-                            "2026-01-01T10:00:00+09:60", "2026-01-01 10:00:00+09:00", "2026/01/01T10:00:00+09:00",
-                            "2026-01-01T10:00:00 09:00", "2026-01-01T10:00:00+0900", "2026-01-01T10:00:00+09:00Z",
-                            "2026-01-01T10:00:00z", "2026-01-01T10:00:00", "2026-1-01T10:00:00+09:00",
-                            "2026-01-01T10:0a:00+09:00", ""})
-        QTest::newRow(qPrintable(u"refused: "_s + QString::fromLatin1(bad))) << QByteArray(bad) << false << qint64(0) << 0;
+    for (const char* bad : {"2026-02-29T10:00:00+09:00",  "1900-02-29T10:00:00Z",
+                            "2026-13-01T10:00:00Z",       "2026-00-01T10:00:00Z",
+                            "2026-01-32T10:00:00Z",       "2026-01-01T24:00:00Z",
+                            "2026-01-01T10:60:00Z",       "2026-01-01T10:00:60Z",
+                            "2026-01-01T10:00:00+24:00",  "2026-01-01T10:00:00+09:60",
+                            "2026-01-01 10:00:00+09:00",  "2026/01/01T10:00:00+09:00",
+                            "2026-01-01T10:00:00 09:00",  "2026-01-01T10:00:00+0900",
+                            "2026-01-01T10:00:00+09:00Z", "2026-01-01T10:00:00z",
+                            "2026-01-01T10:00:00",        "2026-1-01T10:00:00+09:00",
+                            "2026-01-01T10:0a:00+09:00",  ""})
+        QTest::newRow(qPrintable(u"refused: "_s + QString::fromLatin1(bad)))
+            << QByteArray(bad) << false << qint64(0) << 0;
 }
 
 void TestValues::instants()
@@ -215,9 +216,7 @@ void TestValues::everyFewDaysAsQt()
     for (QDate day(1583, 1, 1); day <= last; day = day.addDays(11), ++offsetStep) {
         const int offset = (offsetStep % 95 - 47) * 30 * 60; // -23:30 to +23:30
         const QTime time(offsetStep % 24, offsetStep * 7 % 60, offsetStep * 13 % 60);
-        const QByteArray text = QDateTime(day, time, Qt::OffsetFromUTC, offset)
-                                    .toString(Qt::ISODate)
-                                    .toLatin1();
+        const QByteArray text = QDateTime(day, time, Qt::OffsetFromUTC, offset).toString(Qt::ISODate).toLatin1();
         record::Instant instant;
         QVERIFY2(record::parseInstant(view(text), &instant), text.constData());
         QVERIFY2(instant.msecs == QDateTime(day, time, Qt::OffsetFromUTC, offset).toMSecsSinceEpoch(),
@@ -242,7 +241,8 @@ void TestValues::localDateTimes_data()
     QTest::newRow("a T between") << QByteArray("2026-12-13T10:00:00") << QByteArray("UTC+09:00") << false << qint64(0);
     QTest::newRow("another zone's name") << QByteArray("2026-12-13 10:00:00") << QByteArray("JST+09:00") << false
                                          << qint64(0);
-    QTest::newRow("a short offset") << QByteArray("2026-12-13 10:00:00") << QByteArray("UTC+9:00") << false << qint64(0);
+    QTest::newRow("a short offset") << QByteArray("2026-12-13 10:00:00") << QByteArray("UTC+9:00") << false
+                                    << qint64(0);
     QTest::newRow("Z for an offset") << QByteArray("2026-12-13 10:00:00") << QByteArray("UTCZ") << false << qint64(0);
     QTest::newRow("no offset") << QByteArray("2026-12-13 10:00:00") << QByteArray() << false << qint64(0);
     QTest::newRow("no seconds") << QByteArray("2026-12-13 10:00") << QByteArray("UTC+09:00") << false << qint64(0);

@@ -13,8 +13,8 @@
 
 namespace known {
 
-inline record::MeetingRecord meeting(int year, int month, int day, int hour, int minute, int offsetMinutes,
-                                     qint64 cost, qint64 seconds, std::optional<int> target, bool past)
+inline record::MeetingRecord meeting(int year, int month, int day, int hour, int minute, int offsetMinutes, qint64 cost,
+                                     qint64 seconds, std::optional<int> target, bool past)
 {
     record::MeetingRecord m;
     m.version = 1; // as the first version writes it: the elapsed time in words
@@ -69,7 +69,8 @@ inline record::MeetingRecord secondVersion(record::MeetingRecord m, const QStrin
 // every n below 2^48, spread over the last twelve digits.
 inline QString numberedId(quint64 n)
 {
-    return QStringLiteral("0f8c1a52-5d0e-4b8e-9a57-%1").arg((n * 0x9E3779B9ULL) & 0xFFFFFFFFFFFFULL, 12, 16, QLatin1Char('0'));
+    return QStringLiteral("0f8c1a52-5d0e-4b8e-9a57-%1")
+        .arg((n * 0x9E3779B9ULL) & 0xFFFFFFFFFFFFULL, 12, 16, QLatin1Char('0'));
 }
 
 // A record of the second version of at least atLeast bytes, with the bytes
@@ -79,9 +80,9 @@ inline QString numberedId(quint64 n)
 // on days of 2026.
 struct LargeRecord {
     QByteArray bytes;
-    qint64 madeUp = 0;       // the made-up meetings
+    qint64 madeUp = 0;        // the made-up meetings
     qint64 madeUpCostYen = 0; // their costs together
-    qsizetype line = 0;      // the line the bytes given begin on
+    qsizetype line = 0;       // the line the bytes given begin on
 };
 
 inline LargeRecord largeRecordV2(qint64 atLeast, const QByteArray& atTheMiddle)

@@ -31,8 +31,8 @@ void TestCalendar::periodNames_data()
     QTest::addColumn<QString>("fiscalYear");
 
     QTest::newRow("plain") << QDate(2026, 1, 5) << u"2026-01"_s << u"2026-W02"_s << u"2026-01-05"_s << u"2025年度"_s;
-    QTest::newRow("Sunday ends the week") << QDate(2026, 1, 11) << u"2026-01"_s << u"2026-W02"_s << u"2026-01-11"_s
-                                          << u"2025年度"_s;
+    QTest::newRow("Sunday ends the week")
+        << QDate(2026, 1, 11) << u"2026-01"_s << u"2026-W02"_s << u"2026-01-11"_s << u"2025年度"_s;
     QTest::newRow("December in next year's week 1")
         << QDate(2025, 12, 29) << u"2025-12"_s << u"2026-W01"_s << u"2025-12-29"_s << u"2025年度"_s;
     QTest::newRow("January in last year's week 53")
@@ -68,13 +68,13 @@ void TestCalendar::periodsInTurn_data()
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QStringList>("names"); // the period of date and the three after it
 
-    QTest::newRow("months over a year's end")
-        << Grouping::Month << QDate(2026, 11, 30) << QStringList{u"2026-11"_s, u"2026-12"_s, u"2027-01"_s, u"2027-02"_s};
+    QTest::newRow("months over a year's end") << Grouping::Month << QDate(2026, 11, 30)
+                                              << QStringList{u"2026-11"_s, u"2026-12"_s, u"2027-01"_s, u"2027-02"_s};
     QTest::newRow("weeks over week 53") << Grouping::Week << QDate(2026, 12, 23)
                                         << QStringList{u"2026-W52"_s, u"2026-W53"_s, u"2027-W01"_s, u"2027-W02"_s};
-    QTest::newRow("days over a leap day") << Grouping::Day << QDate(2028, 2, 28)
-                                          << QStringList{u"2028-02-28"_s, u"2028-02-29"_s, u"2028-03-01"_s,
-                                                         u"2028-03-02"_s};
+    QTest::newRow("days over a leap day")
+        << Grouping::Day << QDate(2028, 2, 28)
+        << QStringList{u"2028-02-28"_s, u"2028-02-29"_s, u"2028-03-01"_s, u"2028-03-02"_s};
     QTest::newRow("fiscal years") << Grouping::FiscalYear << QDate(2026, 3, 31)
                                   << QStringList{u"2025年度"_s, u"2026年度"_s, u"2027年度"_s, u"2028年度"_s};
 }

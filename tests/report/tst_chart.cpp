@@ -42,15 +42,9 @@ QList<record::MeetingRecord> dailyMeetings(int days)
     return meetings;
 }
 
-bool isBar(QRgb pixel)
-{
-    return pixel == qRgb(0x3a, 0x6e, 0xa8);
-}
+bool isBar(QRgb pixel) { return pixel == qRgb(0x3a, 0x6e, 0xa8); }
 
-bool isDark(QRgb pixel)
-{
-    return qGray(pixel) < 0x80;
-}
+bool isDark(QRgb pixel) { return qGray(pixel) < 0x80; }
 
 // The row of the x axis: the lowest row dark across most of the width.
 int axisRow(const QImage& image)
@@ -207,10 +201,7 @@ private:
     QTemporaryDir dir_;
 };
 
-void TestChart::initTestCase()
-{
-    QVERIFY(dir_.isValid());
-}
+void TestChart::initTestCase() { QVERIFY(dir_.isValid()); }
 
 void TestChart::formats_data()
 {
@@ -304,8 +295,8 @@ void TestChart::png()
 void TestChart::svg()
 {
     // Meetings A, B and C: 2025-12 and 2026-01.
-    const report::Summary summary =
-        summarized(known::meetings(), Grouping::Month, QDate(2025, 12, 1), QDate(2026, 1, 31));
+    const report::Summary summary = summarized(known::meetings(), Grouping::Month, QDate(2025, 12, 1),
+                                               QDate(2026, 1, 31));
     const QString path = dir_.filePath(u"chart.svg"_s);
     QCOMPARE(writtenChart(path, summary), QString());
     const Drawn drawn = readSvg(path);
@@ -326,8 +317,8 @@ void TestChart::svg()
 
 void TestChart::emptySvg()
 {
-    const report::Summary summary =
-        summarized(known::meetings(), Grouping::Month, QDate(2030, 1, 1), QDate(2030, 12, 31));
+    const report::Summary summary = summarized(known::meetings(), Grouping::Month, QDate(2030, 1, 1),
+                                               QDate(2030, 12, 31));
     const QString path = dir_.filePath(u"empty.svg"_s);
     QCOMPARE(writtenChart(path, summary), QString());
     QFile file(path);
@@ -340,8 +331,8 @@ void TestChart::emptySvg()
 void TestChart::emptyPeriodsKept()
 {
     // May and November: June to October stand between them, empty.
-    const report::Summary summary =
-        summarized({onThe5th(5, 3000), onThe5th(11, 2000), onThe5th(11, 1000, true)}, Grouping::Month);
+    const report::Summary summary = summarized({onThe5th(5, 3000), onThe5th(11, 2000), onThe5th(11, 1000, true)},
+                                               Grouping::Month);
     QCOMPARE(report::chartPeriods(summary), 7);
 
     const QString svgPath = dir_.filePath(u"gaps.svg"_s);
@@ -351,8 +342,8 @@ void TestChart::emptyPeriodsKept()
     for (const QString& run : drawn.runs)
         if (run.startsWith(u"2026-"_s))
             months << run;
-    QCOMPARE(months, (QStringList{u"2026-05"_s, u"2026-06"_s, u"2026-07"_s, u"2026-08"_s, u"2026-09"_s,
-                                  u"2026-10"_s, u"2026-11"_s}));
+    QCOMPARE(months, (QStringList{u"2026-05"_s, u"2026-06"_s, u"2026-07"_s, u"2026-08"_s, u"2026-09"_s, u"2026-10"_s,
+                                  u"2026-11"_s}));
     QCOMPARE(drawn.totals, u"3,000円0円0円0円0円0円3,000円"_s);
     QCOMPARE(drawn.pastCounts, u"超過 0超過 1"_s); // the empty months have none
     QCOMPARE(drawn.bars, 2);
@@ -376,8 +367,8 @@ void TestChart::belowZero()
 {
     // A cost table may hold negative costs: a month below zero has its bar
     // under the zero line, its total under the bar.
-    const report::Summary summary =
-        summarized({onThe5th(1, 3000), onThe5th(2, -1500), onThe5th(3, 500)}, Grouping::Month);
+    const report::Summary summary = summarized({onThe5th(1, 3000), onThe5th(2, -1500), onThe5th(3, 500)},
+                                               Grouping::Month);
     const QString pngPath = dir_.filePath(u"below.png"_s);
     QCOMPARE(writtenChart(pngPath, summary), QString());
     QImage image;
@@ -400,7 +391,8 @@ void TestChart::belowZero()
         return y;
     }();
     // Half as far down as the first goes up.
-    QVERIFY2(std::abs(2.0 * (bottom - zero) - (zero - top)) <= 3, qPrintable(u"%1 %2 %3"_s.arg(top).arg(zero).arg(bottom)));
+    QVERIFY2(std::abs(2.0 * (bottom - zero) - (zero - top)) <= 3,
+             qPrintable(u"%1 %2 %3"_s.arg(top).arg(zero).arg(bottom)));
 
     const QString svgPath = dir_.filePath(u"below.svg"_s);
     QCOMPARE(writtenChart(svgPath, summary), QString());
@@ -431,12 +423,11 @@ void TestChart::marksAsTheLegendSays_data()
     QTest::newRow("months with empty ones: totals level, past in words")
         << known::meetings() << Grouping::Month << Totals::Across << Past::Words;
     QTest::newRow("40 days") << dailyMeetings(40) << Grouping::Day << Totals::Across << Past::Words;
-    QTest::newRow("a year of weeks: totals upright") << dailyMeetings(365) << Grouping::Week << Totals::Upright
-                                                     << Past::Words;
-    QTest::newRow("100 days: totals upright, past in numbers") << dailyMeetings(100) << Grouping::Day
-                                                               << Totals::Upright << Past::Numbers;
-    QTest::newRow("200 days: signs, no totals") << dailyMeetings(200) << Grouping::Day << Totals::None
-                                                << Past::Signs;
+    QTest::newRow("a year of weeks: totals upright")
+        << dailyMeetings(365) << Grouping::Week << Totals::Upright << Past::Words;
+    QTest::newRow("100 days: totals upright, past in numbers")
+        << dailyMeetings(100) << Grouping::Day << Totals::Upright << Past::Numbers;
+    QTest::newRow("200 days: signs, no totals") << dailyMeetings(200) << Grouping::Day << Totals::None << Past::Signs;
     QTest::newRow("200 days, none past: no sign") << neverPast << Grouping::Day << Totals::None << Past::Signs;
     QTest::newRow("a year of costly months") << costly << Grouping::Month << Totals::Across << Past::Words;
     QTest::newRow("sums at the ends of 64 bits") << huge << Grouping::Month << Totals::Across << Past::Words;

@@ -42,8 +42,8 @@ const QByteArray& meetingLine(int i)
     static QByteArrayList lines;
     while (lines.size() <= i) {
         const int n = int(lines.size());
-        record::MeetingRecord m = known::meeting(2026, 1 + n % 12, 1 + n % 28, 10, 0, 9 * 60, 1000 + n % 977, 1800,
-                                                 30, n % 5 == 0);
+        record::MeetingRecord m = known::meeting(2026, 1 + n % 12, 1 + n % 28, 10, 0, 9 * 60, 1000 + n % 977, 1800, 30,
+                                                 n % 5 == 0);
         if (n % 7 == 0)
             m.grade(meter::Grade(5)).title = u"課長,代理"_s;
         lines << record::formatRecordV1(m);
@@ -129,10 +129,7 @@ private:
     QTemporaryDir dir_;
 };
 
-void TestInput::initTestCase()
-{
-    QVERIFY(dir_.isValid());
-}
+void TestInput::initTestCase() { QVERIFY(dir_.isValid()); }
 
 void TestInput::recordFiles()
 {
@@ -140,8 +137,8 @@ void TestInput::recordFiles()
     // hidden files, the lock files of a spreadsheet or other files; a file
     // named again, or through a link, comes once.
     const QString office = dir_.filePath(u"office"_s);
-    for (const QString& name : {u"pc2.csv"_s, u"pc1.CSV"_s, u"notes.txt"_s, u".hidden.csv"_s, u"~$pc1.csv"_s,
-                                u"pc3.csv.bak"_s})
+    for (const QString& name :
+         {u"pc2.csv"_s, u"pc1.CSV"_s, u"notes.txt"_s, u".hidden.csv"_s, u"~$pc1.csv"_s, u"pc3.csv.bak"_s})
         QVERIFY(putFile(office + u"/"_s + name, known::file()));
     QVERIFY(QDir().mkpath(office + u"/sub.csv"_s)); // a folder, not a file
     const QString alone = dir_.filePath(u"alone.csv"_s);
@@ -149,8 +146,8 @@ void TestInput::recordFiles()
     const QString link = dir_.filePath(u"link-to-pc2.csv"_s);
     QVERIFY(QFile::link(office + u"/pc2.csv"_s, link));
 
-    const base::Result<QStringList> files =
-        report::recordFiles({alone, office, link, alone, office + u"/pc1.CSV"_s, dir_.filePath(u"alone.csv"_s)});
+    const base::Result<QStringList> files = report::recordFiles(
+        {alone, office, link, alone, office + u"/pc1.CSV"_s, dir_.filePath(u"alone.csv"_s)});
     QVERIFY2(files.ok(), qPrintable(files.ok() ? QString() : files.problem().message));
     QCOMPARE(files.value(), (QStringList{alone, office + u"/pc1.CSV"_s, office + u"/pc2.csv"_s}));
 }
@@ -182,7 +179,7 @@ void TestInput::recordFilesRefused()
 
 void TestInput::twoHalvesAsOneReading_data()
 {
-    QTest::addColumn<QByteArrayList>("files"); // read in turn; the last one large
+    QTest::addColumn<QByteArrayList>("files");    // read in turn; the last one large
     QTest::addColumn<QStringList>("repeatsTold"); // <0>, <1>: the files' paths
 
     // Some 18 MiB of meetings: past kTwoHalvesFrom.
@@ -240,14 +237,14 @@ void TestInput::twoHalvesAsOneReading_data()
         << QByteArrayList{known::largeRecordV2(report::kTwoHalvesFrom, linesV2({titledV2})).bytes} << QStringList();
     // A meeting whose first copy ends the first half and whose second
     // begins the second: the first counts.
-    const known::LargeRecord bothSides =
-        known::largeRecordV2(report::kTwoHalvesFrom, linesV2({meetingV2(100, id), meetingV2(99900, id)}));
+    const known::LargeRecord bothSides = known::largeRecordV2(report::kTwoHalvesFrom,
+                                                              linesV2({meetingV2(100, id), meetingV2(99900, id)}));
     QTest::newRow("second version: a meeting on both sides of the middle")
         << QByteArrayList{bothSides.bytes}
         << QStringList{conflict(u"<0>"_s, bothSides.line, u"<0>"_s, bothSides.line + 1, id)};
-    QTest::newRow("second version: the same meeting on both sides of the middle")
-        << QByteArrayList{known::largeRecordV2(report::kTwoHalvesFrom, linesV2({meetingV2(100, id), meetingV2(100, id)})).bytes}
-        << QStringList{kSameOnce};
+    QTest::newRow("second version: the same meeting on both sides of the middle") << QByteArrayList{
+        known::largeRecordV2(report::kTwoHalvesFrom, linesV2({meetingV2(100, id), meetingV2(100, id)}))
+            .bytes} << QStringList{kSameOnce};
     // Met twice within the second half: the second half's own ids tell.
     const known::LargeRecord inTheSecond = known::largeRecordV2(
         report::kTwoHalvesFrom, linesV2({meetingV2(7, other), meetingV2(100, id), meetingV2(99900, id)}));
@@ -255,8 +252,8 @@ void TestInput::twoHalvesAsOneReading_data()
         << QByteArrayList{inTheSecond.bytes}
         << QStringList{conflict(u"<0>"_s, inTheSecond.line + 1, u"<0>"_s, inTheSecond.line + 2, id)};
     // A meeting of an earlier file again in the second half of a large one.
-    const known::LargeRecord later =
-        known::largeRecordV2(report::kTwoHalvesFrom, linesV2({meetingV2(7, other), meetingV2(99900, id)}));
+    const known::LargeRecord later = known::largeRecordV2(report::kTwoHalvesFrom,
+                                                          linesV2({meetingV2(7, other), meetingV2(99900, id)}));
     QTest::newRow("second version: a meeting of an earlier file in the second half")
         << QByteArrayList{recordV2({meetingV2(100, id)}), later.bytes}
         << QStringList{conflict(u"<0>"_s, 2, u"<1>"_s, later.line + 1, id)};
@@ -291,7 +288,7 @@ void TestInput::twoHalvesAsOneReading()
 void TestInput::repeatsFound_data()
 {
     QTest::addColumn<QByteArrayList>("files");
-    QTest::addColumn<QList<qint64>>("cutAt");      // bytes read first of each; -1: the whole file
+    QTest::addColumn<QList<qint64>>("cutAt");     // bytes read first of each; -1: the whole file
     QTest::addColumn<QStringList>("repeatsTold"); // <0>, <1>: the files' paths
 
     const QString id = u"7d0c1e2a-0000-4000-8000-000000000001"_s;
@@ -300,7 +297,8 @@ void TestInput::repeatsFound_data()
     const QByteArray second = recordV2({meetingV2(5, other), meetingV2(100, id), meetingV2(200, id)});
     QTest::newRow("copies the same and not, over two files")
         << QByteArrayList{first, second} << QList<qint64>{-1, -1}
-        << QStringList{conflict(u"<0>"_s, 2, u"<1>"_s, 4, id), u"同じ会議ID の会議が 2 件、重ねてありました。それぞれ一度だけ数えました。"_s};
+        << QStringList{conflict(u"<0>"_s, 2, u"<1>"_s, 4, id),
+                       u"同じ会議ID の会議が 2 件、重ねてありました。それぞれ一度だけ数えました。"_s};
     // A file appended to since it was counted: only what was read then.
     QTest::newRow("no further than the first reading")
         << QByteArrayList{first, second} << QList<qint64>{-1, qint64(second.lastIndexOf("7d0c1e2a"))}
@@ -368,13 +366,13 @@ void TestInput::whatTheMeterWrites_data()
         << qint64(1) << qint64(360000) << u"100時間00分00秒"_s << 15 << 0.0 << 0.0 << ok;
     QTest::newRow("elapsed text with one-digit hours")
         << qint64(1) << qint64(3600) << u"1時間00分00秒"_s << 15 << 0.0 << 0.0 << u"経過時間"_s;
-    QTest::newRow("longer than the record's dates") << qint64(1) << qint64(400000000000) << QString() << 15 << 0.0
-                                                     << 0.0 << u"経過秒数「400000000000」"_s;
+    QTest::newRow("longer than the record's dates")
+        << qint64(1) << qint64(400000000000) << QString() << 15 << 0.0 << 0.0 << u"経過秒数「400000000000」"_s;
     QTest::newRow("target of an hour and a half") << qint64(1) << qint64(600) << QString() << 90 << 0.0 << 0.0 << ok;
-    QTest::newRow("target off the 15-minute steps") << qint64(1) << qint64(600) << QString() << 20 << 0.0 << 0.0
-                                                    << u"目標時間（分）「20」"_s;
-    QTest::newRow("target of nought minutes") << qint64(1) << qint64(600) << QString() << -1 << 0.0 << 0.0
-                                              << u"目標時間（分）「0」"_s;
+    QTest::newRow("target off the 15-minute steps")
+        << qint64(1) << qint64(600) << QString() << 20 << 0.0 << 0.0 << u"目標時間（分）「20」"_s;
+    QTest::newRow("target of nought minutes")
+        << qint64(1) << qint64(600) << QString() << -1 << 0.0 << 0.0 << u"目標時間（分）「0」"_s;
     QTest::newRow("attendee-minutes past the largest count")
         << qint64(1) << qint64(600) << QString() << 15 << 2.5 << 25.5 << u"Grade 9 延べ人分「25.5」"_s;
     QTest::newRow("attendee-minutes with no minute charged")

@@ -34,24 +34,22 @@ void TestOptions::accepted_data()
 
     QTest::newRow("nothing") << QStringList() << Grouping::Month << QString() << QString() << false << QString()
                              << QString() << false;
-    QTest::newRow("--week --csv") << QStringList{u"--week"_s, u"--csv"_s} << Grouping::Week << QString()
-                                  << QString() << true << QString() << QString() << false;
+    QTest::newRow("--week --csv") << QStringList{u"--week"_s, u"--csv"_s} << Grouping::Week << QString() << QString()
+                                  << true << QString() << QString() << false;
     QTest::newRow("--day twice") << QStringList{u"--day"_s, u"--day"_s} << Grouping::Day << QString() << QString()
                                  << false << QString() << QString() << false;
     QTest::newRow("--month") << QStringList{u"--month"_s} << Grouping::Month << QString() << QString() << false
                              << QString() << QString() << false;
     QTest::newRow("dates, file and chart")
-        << QStringList{u"--from"_s, u"2026-01-01"_s, u"--to"_s, u"2026-03-31"_s, u"--file"_s, u"/tmp/m 1.csv"_s,
-                       u"--chart"_s, u"out.PNG"_s}
-        << Grouping::Month << u"2026-01-01"_s << u"2026-03-31"_s << false << u"out.PNG"_s << u"/tmp/m 1.csv"_s
-        << false;
+        << QStringList{u"--from"_s, u"2026-01-01"_s,   u"--to"_s,    u"2026-03-31"_s,
+                       u"--file"_s, u"/tmp/m 1.csv"_s, u"--chart"_s, u"out.PNG"_s}
+        << Grouping::Month << u"2026-01-01"_s << u"2026-03-31"_s << false << u"out.PNG"_s << u"/tmp/m 1.csv"_s << false;
     QTest::newRow("with =") << QStringList{u"--from=2028-02-29"_s, u"--to=2028-02-29"_s, u"--file=会議.csv"_s,
                                            u"--chart=グラフ.svg"_s}
                             << Grouping::Month << u"2028-02-29"_s << u"2028-02-29"_s << false << u"グラフ.svg"_s
                             << u"会議.csv"_s << false;
-    QTest::newRow("a file named like an option") << QStringList{u"--file"_s, u"--csv"_s} << Grouping::Month
-                                                 << QString() << QString() << false << QString() << u"--csv"_s
-                                                 << false;
+    QTest::newRow("a file named like an option") << QStringList{u"--file"_s, u"--csv"_s} << Grouping::Month << QString()
+                                                 << QString() << false << QString() << u"--csv"_s << false;
     QTest::newRow("--fiscal-year") << QStringList{u"--fiscal-year"_s, u"--csv"_s} << Grouping::FiscalYear << QString()
                                    << QString() << true << QString() << QString() << false;
     QTest::newRow("several files and folders")

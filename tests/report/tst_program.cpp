@@ -106,13 +106,12 @@ bool putFile(const QString& path, const QByteArray& bytes)
 
 // Runs the program through the shell, after setup (a ulimit, a trap) and
 // with redirect (">/dev/full", ">&-") on its command.
-Run runThroughShell(const QString& setup, const QString& redirect, const QStringList& arguments,
-                    const QString& home)
+Run runThroughShell(const QString& setup, const QString& redirect, const QStringList& arguments, const QString& home)
 {
     QProcess process;
     process.setProcessEnvironment(withoutDisplay(home));
-    process.start(u"/bin/sh"_s, QStringList{u"-c"_s, setup + u"; exec \"$0\" \"$@\" "_s + redirect, kProgram}
-                                    + arguments);
+    process.start(u"/bin/sh"_s,
+                  QStringList{u"-c"_s, setup + u"; exec \"$0\" \"$@\" "_s + redirect, kProgram} + arguments);
     return finished(process);
 }
 
@@ -229,10 +228,9 @@ void TestProgram::fixture_data()
     QTest::newRow("months") << QStringList() << u"month.csv"_s;
     QTest::newRow("weeks") << QStringList{u"--week"_s} << u"week.csv"_s;
     QTest::newRow("days") << QStringList{u"--day"_s} << u"day.csv"_s;
-    QTest::newRow("months from, to")
-        << QStringList{u"--from"_s, u"2026-02-10"_s, u"--to"_s, u"2026-05-20"_s} << u"from-to-month.csv"_s;
-    QTest::newRow("weeks from, over week 53") << QStringList{u"--week"_s, u"--from=2026-12-28"_s}
-                                              << u"from-week.csv"_s;
+    QTest::newRow("months from, to") << QStringList{u"--from"_s, u"2026-02-10"_s, u"--to"_s, u"2026-05-20"_s}
+                                     << u"from-to-month.csv"_s;
+    QTest::newRow("weeks from, over week 53") << QStringList{u"--week"_s, u"--from=2026-12-28"_s} << u"from-week.csv"_s;
     QTest::newRow("days to") << QStringList{u"--to"_s, u"2026-01-04"_s, u"--day"_s} << u"to-day.csv"_s;
     QTest::newRow("fiscal years") << QStringList{u"--fiscal-year"_s} << u"fiscal-year.csv"_s;
     QTest::newRow("fiscal years from the end of one")
@@ -243,8 +241,7 @@ void TestProgram::fixture()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
-    const Run run = runReport(QStringList{u"--csv"_s, u"--file"_s, kFixtures + u"/meetings.csv"_s} + arguments,
-                              home());
+    const Run run = runReport(QStringList{u"--csv"_s, u"--file"_s, kFixtures + u"/meetings.csv"_s} + arguments, home());
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QByteArray());
@@ -270,35 +267,39 @@ void TestProgram::knownMeetings_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("output");
 
-    QTest::newRow("text, months")
-        << QStringList()
-        << QByteArray("会議の費用（月ごと）\n"
-                      "期間     会議数  費用の合計  平均費用  時間の合計   平均時間  目標超過\n"
-                      "2025-12       1     1,000円   1,000円   0時間10分  0時間10分         0\n"
-                      "2026-01       2     2,833円   1,417円   1時間01分  0時間31分         1\n"
-                      "2026-12       1        10円      10円   0時間01分  0時間01分         0\n"
-                      "2027-01       2        12円       6円   0時間02分  0時間01分         1\n"
-                      "----------------------------------------------------------------------\n"
-                      "合計          6     3,855円     643円   1時間14分  0時間12分         2\n");
-    QTest::newRow("CSV, weeks") << QStringList{u"--csv"_s, u"--week"_s}
-                                << QByteArray("\xEF\xBB\xBF期間,会議数,費用の合計（円）,平均費用（円）,時間の合計（秒）,平均時間（秒）,目標超過\r\n"
-                                              "2026-W01,2,3500,1750,4201,2101,1\r\n"
-                                              "2026-W02,1,333,333,59,59,0\r\n"
-                                              "2026-W53,2,15,8,120,60,1\r\n"
-                                              "2027-W01,1,7,7,45,45,0\r\n"
-                                              "合計,6,3855,643,4425,738,2\r\n");
-    QTest::newRow("CSV, days from, to") << QStringList{u"--day"_s, u"--csv"_s, u"--from"_s, u"2026-01-04"_s,
-                                                       u"--to"_s, u"2026-01-05"_s}
-                                        << QByteArray("\xEF\xBB\xBF期間,会議数,費用の合計（円）,平均費用（円）,時間の合計（秒）,平均時間（秒）,目標超過\r\n"
-                                                      "2026-01-04,1,2500,2500,3601,3601,1\r\n"
-                                                      "2026-01-05,1,333,333,59,59,0\r\n"
-                                                      "合計,2,2833,1417,3660,1830,1\r\n");
+    QTest::newRow("text, months") << QStringList()
+                                  << QByteArray(
+                                         "会議の費用（月ごと）\n"
+                                         "期間     会議数  費用の合計  平均費用  時間の合計   平均時間  目標超過\n"
+                                         "2025-12       1     1,000円   1,000円   0時間10分  0時間10分         0\n"
+                                         "2026-01       2     2,833円   1,417円   1時間01分  0時間31分         1\n"
+                                         "2026-12       1        10円      10円   0時間01分  0時間01分         0\n"
+                                         "2027-01       2        12円       6円   0時間02分  0時間01分         1\n"
+                                         "----------------------------------------------------------------------\n"
+                                         "合計          6     3,855円     643円   1時間14分  0時間12分         2\n");
+    QTest::newRow("CSV, weeks")
+        << QStringList{u"--csv"_s, u"--week"_s}
+        << QByteArray(
+               "\xEF\xBB\xBF期間,会議数,費用の合計（円）,平均費用（円）,時間の合計（秒）,平均時間（秒）,目標超過\r\n"
+               "2026-W01,2,3500,1750,4201,2101,1\r\n"
+               "2026-W02,1,333,333,59,59,0\r\n"
+               "2026-W53,2,15,8,120,60,1\r\n"
+               "2027-W01,1,7,7,45,45,0\r\n"
+               "合計,6,3855,643,4425,738,2\r\n");
+    QTest::newRow("CSV, days from, to")
+        << QStringList{u"--day"_s, u"--csv"_s, u"--from"_s, u"2026-01-04"_s, u"--to"_s, u"2026-01-05"_s}
+        << QByteArray(
+               "\xEF\xBB\xBF期間,会議数,費用の合計（円）,平均費用（円）,時間の合計（秒）,平均時間（秒）,目標超過\r\n"
+               "2026-01-04,1,2500,2500,3601,3601,1\r\n"
+               "2026-01-05,1,333,333,59,59,0\r\n"
+               "合計,2,2833,1417,3660,1830,1\r\n");
     QTest::newRow("text, nothing in range")
         << QStringList{u"--from"_s, u"2030-01-01"_s} << QByteArray("この期間に始まった会議はありません。\n");
     QTest::newRow("CSV, nothing in range")
         << QStringList{u"--csv"_s, u"--to"_s, u"2020-01-01"_s}
-        << QByteArray("\xEF\xBB\xBF期間,会議数,費用の合計（円）,平均費用（円）,時間の合計（秒）,平均時間（秒）,目標超過\r\n"
-                      "合計,0,0,0,0,0,0\r\n");
+        << QByteArray(
+               "\xEF\xBB\xBF期間,会議数,費用の合計（円）,平均費用（円）,時間の合計（秒）,平均時間（秒）,目標超過\r\n"
+               "合計,0,0,0,0,0,0\r\n");
 }
 
 void TestProgram::knownMeetings()
@@ -485,9 +486,11 @@ void TestProgram::recordLeftAlone()
         QVERIFY(file.setFileTime(past, QFileDevice::FileModificationTime));
     }
     const QStringList entries = QDir(home() + u"/records"_s).entryList(QDir::AllEntries | QDir::Hidden);
-    const QList<QStringList> runs = {
-        {}, {u"--csv"_s, u"--week"_s}, {u"--day"_s, u"--chart"_s, home() + u"/c.png"_s},
-        {u"--chart"_s, home() + u"/c.svg"_s}, {u"--from"_s, u"2030-01-01"_s}};
+    const QList<QStringList> runs = {{},
+                                     {u"--csv"_s, u"--week"_s},
+                                     {u"--day"_s, u"--chart"_s, home() + u"/c.png"_s},
+                                     {u"--chart"_s, home() + u"/c.svg"_s},
+                                     {u"--from"_s, u"2030-01-01"_s}};
     for (const QStringList& arguments : runs) {
         const Run run = runReport(QStringList{u"--file"_s, path} + arguments, home());
         QVERIFY(run.finished);
@@ -569,15 +572,15 @@ void TestProgram::outputCutShort_data()
     const QString fixture = kFixtures + u"/meetings.csv"_s;
     QTest::newRow("to /dev/null, whole") << u":"_s << u">/dev/null"_s << QStringList{u"--file"_s, fixture} << 0
                                          << QString();
-    QTest::newRow("the table to /dev/full") << u":"_s << u">/dev/full"_s << QStringList{u"--file"_s, fixture} << 1
-                                            << u"表を最後まで出力できませんでした"_s;
-    QTest::newRow("the CSV to /dev/full") << u":"_s << u">/dev/full"_s
-                                          << QStringList{u"--file"_s, fixture, u"--csv"_s, u"--day"_s} << 1
-                                          << u"表を最後まで出力できませんでした"_s;
-    QTest::newRow("the help to /dev/full") << u":"_s << u">/dev/full"_s << QStringList{u"--help"_s} << 1
-                                           << u"説明を最後まで出力できませんでした"_s;
-    QTest::newRow("standard output closed") << u":"_s << u">&-"_s << QStringList{u"--file"_s, fixture} << 1
-                                            << u"表を最後まで出力できませんでした"_s;
+    QTest::newRow("the table to /dev/full")
+        << u":"_s << u">/dev/full"_s << QStringList{u"--file"_s, fixture} << 1 << u"表を最後まで出力できませんでした"_s;
+    QTest::newRow("the CSV to /dev/full")
+        << u":"_s << u">/dev/full"_s << QStringList{u"--file"_s, fixture, u"--csv"_s, u"--day"_s} << 1
+        << u"表を最後まで出力できませんでした"_s;
+    QTest::newRow("the help to /dev/full")
+        << u":"_s << u">/dev/full"_s << QStringList{u"--help"_s} << 1 << u"説明を最後まで出力できませんでした"_s;
+    QTest::newRow("standard output closed")
+        << u":"_s << u">&-"_s << QStringList{u"--file"_s, fixture} << 1 << u"表を最後まで出力できませんでした"_s;
     // A full disk: no file may grow past 512 bytes (and the signal that
     // would end the program is ignored, so that the write fails).
     QTest::newRow("a full disk") << u"ulimit -f 1; trap '' XFSZ"_s << u">\"$HOME/out.csv\""_s
@@ -694,8 +697,8 @@ void TestProgram::severalRecords_data()
         << QStringList{u"--file"_s, u"<home>/office"_s};
     QTest::newRow("a file named twice, and in its folder")
         << QStringList{u"office/pc1.csv:ABCDEF"_s}
-        << QStringList{u"--file"_s, u"<home>/office/pc1.csv"_s, u"--file"_s, u"<home>/office"_s, u"--file"_s,
-                       u"<home>/office/../office/pc1.csv"_s};
+        << QStringList{u"--file"_s, u"<home>/office/pc1.csv"_s,          u"--file"_s, u"<home>/office"_s,
+                       u"--file"_s, u"<home>/office/../office/pc1.csv"_s};
 }
 
 void TestProgram::severalRecords()
@@ -736,8 +739,8 @@ void TestProgram::severalRecordsRefused_data()
 
     QTest::newRow("a folder without a record")
         << QStringList{u"--file"_s, u"<home>/pc1.csv"_s, u"--file"_s, u"<home>/empty"_s} << u"empty"_s;
-    QTest::newRow("a record missing")
-        << QStringList{u"--file"_s, u"<home>/pc1.csv"_s, u"--file"_s, u"<home>/pc9.csv"_s} << u"pc9.csv」がありません"_s;
+    QTest::newRow("a record missing") << QStringList{u"--file"_s, u"<home>/pc1.csv"_s, u"--file"_s, u"<home>/pc9.csv"_s}
+                                      << u"pc9.csv」がありません"_s;
 }
 
 void TestProgram::severalRecordsRefused()
@@ -880,7 +883,8 @@ void TestProgram::recordsOfTheSecondVersion()
     QCOMPARE(table.exitCode, 0);
     const QString text = QString::fromUtf8(table.out);
     QVERIFY2(text.contains(u"2026年度"_s) && text.contains(u"15,000円"_s), qPrintable(text));
-    QVERIFY2(text.contains(u"目標を決めた会議 1 件: 予定コストの合計 12,000円、実際の費用の合計 13,000円（予定より +1,000円）"_s),
+    QVERIFY2(text.contains(
+                 u"目標を決めた会議 1 件: 予定コストの合計 12,000円、実際の費用の合計 13,000円（予定より +1,000円）"_s),
              qPrintable(text));
     QVERIFY2(text.contains(u"目標を超えて続いた時間の合計: 0時間06分"_s), qPrintable(text));
     QVERIFY2(QString::fromUtf8(table.err).contains(u"同じ会議ID の会議が 1 件"_s), table.err.constData());
@@ -896,7 +900,8 @@ void TestProgram::recordsOfTheSecondVersion()
     QVERIFY2(lines[2].startsWith(u"2026-04-02  10:00"_s) && lines[2].contains(u"0:10:00"_s), qPrintable(lines[2]));
 
     const Run csv = runReport({u"--meetings"_s, u"--csv"_s, u"--file"_s, second}, home());
-    QCOMPARE(csv.out, QByteArray("\xEF\xBB\xBF") + u"日付,開始,経過時間,費用（円）,予定コスト（円）,目標超過,出席者\r\n"_s.toUtf8()
+    QCOMPARE(csv.out, QByteArray("\xEF\xBB\xBF")
+                          + u"日付,開始,経過時間,費用（円）,予定コスト（円）,目標超過,出席者\r\n"_s.toUtf8()
                           + u"2026-04-01,10:00,1:05:30,13000,12000,はい,3.5\r\n"_s.toUtf8()
                           + "2026-04-02,10:00,0:10:00,2000,,,3.5\r\n");
 }
@@ -980,8 +985,8 @@ void TestProgram::idsComparedWhole_data()
         << u"11111111-2222-4333-8444-555555555555"_s << u"aaaaaaaa-bbbb-4ccc-8444-555555555555"_s;
     QTest::newRow("the first 31 hex digits alike")
         << u"11111111-2222-4333-8444-555555555555"_s << u"11111111-2222-4333-8444-555555555554"_s;
-    QTest::newRow("all zeros and a one")
-        << u"00000000-0000-0000-0000-000000000000"_s << u"00000000-0000-0000-0000-000000000001"_s;
+    QTest::newRow("all zeros and a one") << u"00000000-0000-0000-0000-000000000000"_s
+                                         << u"00000000-0000-0000-0000-000000000001"_s;
 }
 
 void TestProgram::idsComparedWhole()
@@ -1015,11 +1020,11 @@ void TestProgram::idsComparedWhole()
 
 void TestProgram::conflictingCopies_data()
 {
-    QTest::addColumn<QStringList>("names");        // the files of a folder
+    QTest::addColumn<QStringList>("names"); // the files of a folder
     QTest::addColumn<QByteArrayList>("contents");
-    QTest::addColumn<QByteArray>("total");         // the CSV table's total line
-    QTest::addColumn<QStringList>("costsListed");  // by --meetings, in turn
-    QTest::addColumn<QStringList>("messages");     // <folder> for the folder's path
+    QTest::addColumn<QByteArray>("total");        // the CSV table's total line
+    QTest::addColumn<QStringList>("costsListed"); // by --meetings, in turn
+    QTest::addColumn<QStringList>("messages");    // <folder> for the folder's path
 
     const QString real = u"0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a10"_s;
     const QString other = u"0f8c1a52-5d0e-4b8e-9a57-3c2d7e1f9a11"_s;
@@ -1053,7 +1058,8 @@ void TestProgram::conflictingCopies_data()
         seconds << meetingV2(2, known::numberedId(quint64(i)));
         costs << u"1"_s;
         if (i < 100)
-            told << conflictMessage(u"<folder>/a.csv"_s, 2 + i, u"<folder>/b.csv"_s, 2 + i, known::numberedId(quint64(i)));
+            told << conflictMessage(u"<folder>/a.csv"_s, 2 + i, u"<folder>/b.csv"_s, 2 + i,
+                                    known::numberedId(quint64(i)));
     }
     told << u"miltoa-report: 同じ会議ID で中身の違う会議が 100 件を超えました。この後は数だけを最後に出します"_s
          << u"miltoa-report: ほかに 50 件、同じ会議ID で中身の違う会議がありました（合わせて 150 件です）。"
@@ -1106,7 +1112,8 @@ void TestProgram::firstCopyOutsideTheDates()
     QCOMPARE(table.exitCode, 0);
     QCOMPARE(::messages(table), told);
     QVERIFY2(table.out.endsWith("\r\n合計,1,7,7,600,600,0\r\n"), table.out.constData());
-    const Run listed = runReport({u"--file"_s, path, u"--from"_s, u"2027-06-15"_s, u"--meetings"_s, u"--csv"_s}, home());
+    const Run listed = runReport({u"--file"_s, path, u"--from"_s, u"2027-06-15"_s, u"--meetings"_s, u"--csv"_s},
+                                 home());
     QCOMPARE(listed.exitCode, 0);
     QCOMPARE(::messages(listed), told);
     QCOMPARE(listed.out.count('\n'), 2);

@@ -120,8 +120,8 @@ void TestTables::textTable()
 
 void TestTables::textTableWithRange()
 {
-    const report::Summary summary =
-        summarized(known::meetings(), Grouping::Day, QDate(2026, 12, 31), QDate(2027, 1, 1));
+    const report::Summary summary = summarized(known::meetings(), Grouping::Day, QDate(2026, 12, 31),
+                                               QDate(2027, 1, 1));
     const QString expected = u"会議の費用（日ごと） 2026-12-31 から 2027-01-01 まで\n"
                              u"期間        会議数  費用の合計  平均費用  時間の合計   平均時間  目標超過\n"
                              u"2026-12-31       1        10円      10円   0時間01分  0時間01分         0\n"
@@ -136,19 +136,22 @@ void TestTables::csvTable_data()
     QTest::addColumn<Grouping>("grouping");
     QTest::addColumn<QByteArray>("csv");
 
-    const QByteArray head = "\xEF\xBB\xBF期間,会議数,費用の合計（円）,平均費用（円）,時間の合計（秒）,平均時間（秒）,目標超過\r\n";
+    const QByteArray head =
+        "\xEF\xBB\xBF期間,会議数,費用の合計（円）,平均費用（円）,時間の合計（秒）,平均時間（秒）,目標超過\r\n";
     QTest::newRow("months") << Grouping::Month
-                            << head + "2025-12,1,1000,1000,600,600,0\r\n"
-                                      "2026-01,2,2833,1417,3660,1830,1\r\n"
-                                      "2026-12,1,10,10,30,30,0\r\n"
-                                      "2027-01,2,12,6,135,68,1\r\n"
-                                      "合計,6,3855,643,4425,738,2\r\n";
-    QTest::newRow("weeks") << Grouping::Week
-                           << head + "2026-W01,2,3500,1750,4201,2101,1\r\n"
-                                     "2026-W02,1,333,333,59,59,0\r\n"
-                                     "2026-W53,2,15,8,120,60,1\r\n"
-                                     "2027-W01,1,7,7,45,45,0\r\n"
+                            << head
+                                   + "2025-12,1,1000,1000,600,600,0\r\n"
+                                     "2026-01,2,2833,1417,3660,1830,1\r\n"
+                                     "2026-12,1,10,10,30,30,0\r\n"
+                                     "2027-01,2,12,6,135,68,1\r\n"
                                      "合計,6,3855,643,4425,738,2\r\n";
+    QTest::newRow("weeks") << Grouping::Week
+                           << head
+                                  + "2026-W01,2,3500,1750,4201,2101,1\r\n"
+                                    "2026-W02,1,333,333,59,59,0\r\n"
+                                    "2026-W53,2,15,8,120,60,1\r\n"
+                                    "2027-W01,1,7,7,45,45,0\r\n"
+                                    "合計,6,3855,643,4425,738,2\r\n";
 }
 
 void TestTables::csvTable()

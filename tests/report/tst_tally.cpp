@@ -76,9 +76,13 @@ void TestTally::byPeriod_data()
                                << QStringList{u"2026-W01 2 3500 4201 1"_s, u"2026-W02 1 333 59 0"_s,
                                               u"2026-W53 2 15 120 1"_s, u"2027-W01 1 7 45 0"_s, total};
     QTest::newRow("days") << Grouping::Day << none << none
-                          << QStringList{u"2025-12-29 1 1000 600 0"_s, u"2026-01-04 1 2500 3601 1"_s,
-                                         u"2026-01-05 1 333 59 0"_s,   u"2026-12-31 1 10 30 0"_s,
-                                         u"2027-01-01 1 5 90 1"_s,     u"2027-01-04 1 7 45 0"_s, total};
+                          << QStringList{u"2025-12-29 1 1000 600 0"_s,
+                                         u"2026-01-04 1 2500 3601 1"_s,
+                                         u"2026-01-05 1 333 59 0"_s,
+                                         u"2026-12-31 1 10 30 0"_s,
+                                         u"2027-01-01 1 5 90 1"_s,
+                                         u"2027-01-04 1 7 45 0"_s,
+                                         total};
     QTest::newRow("from and to, both included")
         << Grouping::Month << std::optional(QDate(2026, 1, 4)) << std::optional(QDate(2026, 12, 31))
         << QStringList{u"2026-01 2 2833 3660 1"_s, u"2026-12 1 10 30 0"_s, u"合計 3 2843 3690 1"_s};
@@ -154,8 +158,8 @@ void TestTally::negativeCosts()
     meetings[1].costYen = -4000;
     meetings[2].costYen = -333;
     const report::Summary summary = summarized(meetings, Grouping::Month);
-    QCOMPARE(lines(summary), (QStringList{u"2025-12 1 1000 600 0"_s, u"2026-01 2 -4333 3660 1"_s,
-                                          u"合計 3 -3333 4260 1"_s}));
+    QCOMPARE(lines(summary),
+             (QStringList{u"2025-12 1 1000 600 0"_s, u"2026-01 2 -4333 3660 1"_s, u"合計 3 -3333 4260 1"_s}));
     QCOMPARE(summary.outOfRange, QString());
     const QByteArray csv = report::csvTable(summary);
     QVERIFY2(csv.contains("\r\n2026-01,2,-4333,-2166,3660,1830,1\r\n"), csv.constData());
@@ -165,10 +169,10 @@ void TestTally::negativeCosts()
 
 void TestTally::sumsPast64Bits_data()
 {
-    QTest::addColumn<QList<qint64>>("costs");   // of meetings on 2026-01-05, then 2026-02-05, ...
-    QTest::addColumn<QList<int>>("months");     // the month of each
+    QTest::addColumn<QList<qint64>>("costs"); // of meetings on 2026-01-05, then 2026-02-05, ...
+    QTest::addColumn<QList<int>>("months");   // the month of each
     QTest::addColumn<QString>("outOfRange");
-    QTest::addColumn<qint64>("total");          // when in range
+    QTest::addColumn<qint64>("total"); // when in range
 
     const qint64 big = 5000000000000000000;
     QTest::newRow("two huge costs in a month")
@@ -335,14 +339,13 @@ void TestTally::meetingsByTheirIds_data()
     QTest::newRow("the last 15 hex digits alike") << QStringList{id, u"aaaaaaaa-bbbb-4ccc-9444-555555555555"_s} << 2;
     QTest::newRow("the last 16 hex digits alike") << QStringList{id, u"aaaaaaaa-bbbb-4ccc-8444-555555555555"_s} << 2;
     QTest::newRow("the first 16 hex digits alike") << QStringList{id, u"11111111-2222-4333-9444-555555555555"_s} << 2;
-    QTest::newRow("all zeros and a one")
-        << QStringList{u"00000000-0000-0000-0000-000000000000"_s, u"00000000-0000-0000-0000-000000000001"_s,
-                       u"00000000-0000-0000-0000-000000000000"_s}
-        << 2;
-    QTest::newRow("the same in capitals")
-        << QStringList{id.toUpper(), u"AAAAAAAA-bbbb-4CCC-9444-555555555555"_s, id,
-                       u"aaaaaaaa-BBBB-4ccc-9444-555555555555"_s}
-        << 2;
+    QTest::newRow("all zeros and a one") << QStringList{u"00000000-0000-0000-0000-000000000000"_s,
+                                                        u"00000000-0000-0000-0000-000000000001"_s,
+                                                        u"00000000-0000-0000-0000-000000000000"_s}
+                                         << 2;
+    QTest::newRow("the same in capitals") << QStringList{id.toUpper(), u"AAAAAAAA-bbbb-4CCC-9444-555555555555"_s, id,
+                                                         u"aaaaaaaa-BBBB-4ccc-9444-555555555555"_s}
+                                          << 2;
     // An id that is no UUID tells nothing: such a meeting always counts.
     QTest::newRow("no UUID") << QStringList{u"{11111111-2222-4333-8444-555555555555}"_s,
                                             u"{11111111-2222-4333-8444-555555555555}"_s, u"meeting"_s, u"meeting"_s}

@@ -39,8 +39,8 @@ private slots:
         const Run run = runTool({QStringLiteral("full")}, "dump Form1\n", home);
         QCOMPARE(run.exitCode, 0);
         QVERIFY(QFile::exists(home.path() + QStringLiteral("/data/miltoa/dmr.txt")));
-        QVERIFY(run.lines.contains(QStringLiteral(
-            "Form1.g9ylab kind=label text=\"役員\" shown=1 enabled=1 bg=#EFEFEF fg=#000000")));
+        QVERIFY(run.lines.contains(
+            QStringLiteral("Form1.g9ylab kind=label text=\"役員\" shown=1 enabled=1 bg=#EFEFEF fg=#000000")));
     }
 
     void aMeetingThroughStandardInput()

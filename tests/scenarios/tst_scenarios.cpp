@@ -70,7 +70,8 @@ private slots:
                     if (printed.isEmpty())
                         printed = last.join(u'\n');
                     QFAIL(qPrintable(QStringLiteral("%1: %2 a line beginning\n  %3\nbut printed:\n%4")
-                                         .arg(where, wanted ? QStringLiteral("expected") : QStringLiteral("did not expect"),
+                                         .arg(where,
+                                              wanted ? QStringLiteral("expected") : QStringLiteral("did not expect"),
                                               expected, printed)));
                 }
                 continue;

@@ -124,15 +124,19 @@ private slots:
             {"a tick", [&] { session.fireTimer(); }, true, true},
             {"pause", [&] { session.pressStart(); }, false, false},
             {"Resume", [&] { session.pressStart(); }, true, true},
-            {"nobody left", [&] {
+            {"nobody left",
+             [&] {
                  session.operate([](meter::Meter& m) { m.countDown(Grade(9)); });
                  session.fireTimer();
-             }, false, false},
+             },
+             false, false},
             {"Reset", [&] { session.pressReset(); }, false, false},
-            {"Start again", [&] {
+            {"Start again",
+             [&] {
                  session.operate([](meter::Meter& m) { m.countUp(Grade(9)); });
                  session.pressStart();
-             }, true, true},
+             },
+             true, true},
             {"the program's end", [&] { session.end(); }, true, false},
         };
         for (const auto& step : steps) {
@@ -161,7 +165,7 @@ private slots:
             now_ = now_.addSecs(i == 30 ? -3600 : 1); // set back an hour
             session.fireTimer();
         }
-        session.pressStart(); // 休憩/終了 after two and a half minutes
+        session.pressStart();        // 休憩/終了 after two and a half minutes
         steadyMs += 3 * 3600 * 1000; // three hours later: Reset
         now_ = now_.addSecs(3 * 3600);
         session.pressReset();
@@ -201,7 +205,8 @@ private slots:
             QSignalSpy problems(&session, &shell::Session::problem);
             session.load();
             QCOMPARE(problems.size(), 1);
-            QVERIFY2(problems.first().first().toString().contains(u"中断"_s), qPrintable(problems.first().first().toString()));
+            QVERIFY2(problems.first().first().toString().contains(u"中断"_s),
+                     qPrintable(problems.first().first().toString()));
             session.end();
         }
         const support::Reading read = support::readRecords(fileBytes(home_.places().record()));

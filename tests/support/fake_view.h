@@ -10,7 +10,7 @@
 
 // Records what the meter last showed, as a window would.
 struct FakeView final : meter::MeterView {
-    QString cost;     // stays null until the meter writes it
+    QString cost; // stays null until the meter writes it
     QString time;
     QString status1;
     QString status2;
@@ -41,7 +41,11 @@ struct FakeView final : meter::MeterView {
             log << line;
     }
 
-    void showCost(std::u16string_view t) override { cost = q(t); note("cost " + cost); }
+    void showCost(std::u16string_view t) override
+    {
+        cost = q(t);
+        note("cost " + cost);
+    }
     void showTime(std::u16string_view t) override { time = q(t); }
     void showStatus(const meter::StatusText& s) override
     {
@@ -50,7 +54,11 @@ struct FakeView final : meter::MeterView {
         note("status " + status1);
     }
     void showStartCaption(std::u16string_view t) override { caption = q(t); }
-    void enableStart(bool on) override { startEnabled = on; note(on ? QStringLiteral("start on") : QStringLiteral("start off")); }
+    void enableStart(bool on) override
+    {
+        startEnabled = on;
+        note(on ? QStringLiteral("start on") : QStringLiteral("start off"));
+    }
     void enableReset(bool on) override { resetEnabled = on; }
     void showCountText(meter::Grade grade, std::u16string_view t) override
     {
@@ -66,7 +74,11 @@ struct FakeView final : meter::MeterView {
     void showTargetTime(std::u16string_view t) override { targetTime = q(t); }
     void showTargetTimeLabel(bool visible) override { targetTimeVisible = visible; }
     void showPlannedCost(std::u16string_view t) override { planned = q(t); }
-    void showAlertColour(meter::AlertColour c) override { alert = c; note(QStringLiteral("alert %1").arg(int(c))); }
+    void showAlertColour(meter::AlertColour c) override
+    {
+        alert = c;
+        note(QStringLiteral("alert %1").arg(int(c)));
+    }
     void selectAlertOff() override { ++alertOffSelections; }
     void showDisplay() override { ++displayShown; }
 };

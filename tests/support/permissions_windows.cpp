@@ -29,8 +29,8 @@ bool letEveryoneWrite(const QString& path)
         entry.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
         PACL acl = nullptr;
         if (::SetEntriesInAclW(1, &entry, old, &acl) == ERROR_SUCCESS) {
-            done = ::SetNamedSecurityInfoW(const_cast<LPWSTR>(name.c_str()), SE_FILE_OBJECT,
-                                           DACL_SECURITY_INFORMATION, nullptr, nullptr, acl, nullptr)
+            done = ::SetNamedSecurityInfoW(const_cast<LPWSTR>(name.c_str()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                           nullptr, nullptr, acl, nullptr)
                    == ERROR_SUCCESS;
             ::LocalFree(acl);
         }

@@ -220,9 +220,9 @@ private slots:
         // A job title on the mini bar: 1095 × 255 twips, bordered.
         QWidget window;
         window.resize(200, 60);
-        auto* label = static_cast<ui::FittingLabel*>(
-            ui::valueLabel(&window, QStringLiteral("g5ylab"), {120, 120, 1095, 255}, text,
-                           ui::font(QStringLiteral("ＭＳ Ｐ明朝"), 9.75)));
+        auto* label = static_cast<ui::FittingLabel*>(ui::valueLabel(&window, QStringLiteral("g5ylab"),
+                                                                    {120, 120, 1095, 255}, text,
+                                                                    ui::font(QStringLiteral("ＭＳ Ｐ明朝"), 9.75)));
         ui::setSingleBorder(label);
         const auto drawn = label->drawn();
         const int size = label->font().pixelSize();
@@ -294,9 +294,9 @@ private slots:
         // stays in the box.
         QWidget window;
         window.resize(660, 450);
-        auto* cost = static_cast<ui::FittingLabel*>(
-            ui::valueLabel(&window, QStringLiteral("Label3"), {4200, 1560, 5370, 1425}, QStringLiteral("999,999円"),
-                           ui::font(QStringLiteral("ＭＳ Ｐゴシック"), 60, true), Qt::AlignRight, ui::Fill::Transparent));
+        auto* cost = static_cast<ui::FittingLabel*>(ui::valueLabel(
+            &window, QStringLiteral("Label3"), {4200, 1560, 5370, 1425}, QStringLiteral("999,999円"),
+            ui::font(QStringLiteral("ＭＳ Ｐゴシック"), 60, true), Qt::AlignRight, ui::Fill::Transparent));
         QVERIFY(cost->textArea().contains(inkOf(*cost)));
         QVERIFY(!cost->drawn().cut);
     }
@@ -305,7 +305,8 @@ private slots:
     {
         QTest::addColumn<QRect>("box");
         QTest::addColumn<QFont>("font");
-        QTest::newRow("main window") << QRect(2880, 240, 495, 375) << ui::font(QStringLiteral("ＭＳ Ｐゴシック"), 12, true);
+        QTest::newRow("main window") << QRect(2880, 240, 495, 375)
+                                     << ui::font(QStringLiteral("ＭＳ Ｐゴシック"), 12, true);
         QTest::newRow("mini bar") << QRect(600, 480, 495, 225) << ui::font(QStringLiteral("ＭＳ Ｐ明朝"), 9.75);
     }
 
@@ -314,8 +315,8 @@ private slots:
         QFETCH(QRect, box);
         QFETCH(QFont, font);
         QWidget window;
-        auto* count = static_cast<ui::CountBox*>(ui::countBox(&window, QStringLiteral("g1text"), box,
-                                                              QStringLiteral("0"), font));
+        auto* count = static_cast<ui::CountBox*>(
+            ui::countBox(&window, QStringLiteral("g1text"), box, QStringLiteral("0"), font));
         QCOMPARE(count->font().pixelSize(), font.pixelSize()); // "0" at its size
         auto room = [&] { return count->contentsRect().width() - 2 * 2 - 1; };
         for (const QString& digits : {QStringLiteral("1000"), QStringLiteral("9999")}) {

@@ -31,8 +31,8 @@ namespace {
 // and then one that must be quoted.
 QByteArray makeRecord(int count)
 {
-    const QStringList titles = {QStringLiteral("役員"), QStringLiteral("本部長"), QStringLiteral("部長"),
-                                QStringLiteral("次長"), QStringLiteral("課長"),   QStringLiteral("係長"),
+    const QStringList titles = {QStringLiteral("役員"), QStringLiteral("本部長"),   QStringLiteral("部長"),
+                                QStringLiteral("次長"), QStringLiteral("課長"),     QStringLiteral("係長"),
                                 QStringLiteral("主任"), QStringLiteral("一般社員"), QStringLiteral("新入社員")};
     quint64 state = 20260105;
     auto next = [&state](quint64 bound) {
@@ -91,10 +91,7 @@ double medianMs(int runs, const std::function<void()>& work)
     return times[times.size() / 2];
 }
 
-void print(const char* what, double ms)
-{
-    std::printf("  %-44s %8.1f ms\n", what, ms);
-}
+void print(const char* what, double ms) { std::printf("  %-44s %8.1f ms\n", what, ms); }
 
 } // namespace
 
@@ -173,11 +170,15 @@ int main(int argc, char* argv[])
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(REPORT_PROGRAM), QStringList{QStringLiteral("--file"), path} + arguments);
         if (!process.waitForFinished(60000) || process.exitCode() != 0)
-            std::fprintf(stderr, "bench_report: miltoa-report failed: %s\n", process.readAllStandardError().constData());
+            std::fprintf(stderr, "bench_report: miltoa-report failed: %s\n",
+                         process.readAllStandardError().constData());
     };
     print("miltoa-report (by month)", medianMs(runs, [&] { program({}); }));
-    print("miltoa-report --csv --day", medianMs(runs, [&] { program({QStringLiteral("--csv"), QStringLiteral("--day")}); }));
-    print("miltoa-report --week --chart a.png",
-          medianMs(runs, [&] { program({QStringLiteral("--week"), QStringLiteral("--chart"), dir.filePath(QStringLiteral("a.png"))}); }));
+    print("miltoa-report --csv --day", medianMs(runs, [&] {
+              program({QStringLiteral("--csv"), QStringLiteral("--day")});
+          }));
+    print("miltoa-report --week --chart a.png", medianMs(runs, [&] {
+              program({QStringLiteral("--week"), QStringLiteral("--chart"), dir.filePath(QStringLiteral("a.png"))});
+          }));
     return 0;
 }

@@ -53,9 +53,7 @@ private slots:
             meter.countUp(grade);
         meter.targetUp();
         meter.pressStart(table);
-        QBENCHMARK {
-            meter.tick();
-        }
+        QBENCHMARK { meter.tick(); }
     }
 
     void windowTick()
@@ -67,9 +65,7 @@ private slots:
         mainWindow.findChild<QPushButton*>(QStringLiteral("mokuupcom"))->click();
         mainWindow.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
         mainWindow.findChild<QPushButton*>(QStringLiteral("bigcom"))->click(); // the large display shown
-        QBENCHMARK {
-            mainWindow.fireTimer();
-        }
+        QBENCHMARK { mainWindow.fireTimer(); }
     }
 
     void miniWindowTick()
@@ -79,9 +75,7 @@ private slots:
         for (const char* up : {"g1com", "g5Com", "g9com"})
             bar.findChild<QPushButton*>(QString::fromLatin1(up))->click();
         bar.findChild<QPushButton*>(QStringLiteral("Command3"))->click(); // brings up the price window
-        QBENCHMARK {
-            bar.fireTimer();
-        }
+        QBENCHMARK { bar.fireTimer(); }
     }
 
     void windowTickAndRepaint()
@@ -91,7 +85,8 @@ private slots:
         mainWindow.findChild<QPushButton*>(QStringLiteral("g1com"))->click();
         mainWindow.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
         QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
-        QBENCHMARK {
+        QBENCHMARK
+        {
             mainWindow.fireTimer();
             // Draws what the tick changed, as the event loop does after it.
             QCoreApplication::sendPostedEvents();

@@ -113,8 +113,8 @@ public:
             break;
         }
         if (units.size() != 2)
-            fail("the code " + hexBytes(bytes) + " reads as " + std::to_string(units.size() / 2) +
-                 " UTF-16 units, not one");
+            fail("the code " + hexBytes(bytes) + " reads as " + std::to_string(units.size() / 2)
+                 + " UTF-16 units, not one");
         const char16_t c = char16_t(std::uint8_t(units[0]) | std::uint8_t(units[1]) << 8);
         if (c == kNone || (c >= 0xD800 && c <= 0xDFFF))
             fail("the code " + hexBytes(bytes) + " reads as " + hex(c, 4));
@@ -220,8 +220,8 @@ Table askGlibc()
                                        : std::uint16_t(std::uint8_t((*bytes)[0]) << 8 | std::uint8_t((*bytes)[1]));
         const auto read = characterOfCode.find(code);
         if (read == characterOfCode.end())
-            fail("U+" + hex(c, 4).substr(2) + " is written as " + Glibc::hexBytes(*bytes) +
-                 ", which glibc does not read");
+            fail("U+" + hex(c, 4).substr(2) + " is written as " + Glibc::hexBytes(*bytes)
+                 + ", which glibc does not read");
         if (read->second == c)
             roundTrip.emplace_back(char16_t(c), code);
         else

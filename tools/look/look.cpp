@@ -133,7 +133,7 @@ std::optional<ShownText> shownText(QWidget* widget)
 struct Ink {
     QImage with;
     QImage without;
-    QRect box;        // bounding box of the ink
+    QRect box;         // bounding box of the ink
     double weight = 0; // summed difference
     int pixels = 0;
     bool isEmpty() const { return pixels == 0; }
@@ -262,8 +262,13 @@ private:
                 if (w->isVisible()) {
                     const QRect f = w->frameGeometry();
                     const QRect g = w->geometry();
-                    state += QStringLiteral("%1,%2,%3,%4/%5,%6;").arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())
-                                 .arg(g.x()).arg(g.y());
+                    state += QStringLiteral("%1,%2,%3,%4/%5,%6;")
+                                 .arg(f.x())
+                                 .arg(f.y())
+                                 .arg(f.width())
+                                 .arg(f.height())
+                                 .arg(g.x())
+                                 .arg(g.y());
                 }
             if (state != last) {
                 last = state;
@@ -332,7 +337,8 @@ private:
             return;
         }
         if (const auto place = drawnUpPlace(edition_, name)) {
-            const QPoint wanted = window->screen()->geometry().topLeft() + QPoint(ui::px(place->x()), ui::px(place->y()));
+            const QPoint wanted = window->screen()->geometry().topLeft()
+                                  + QPoint(ui::px(place->x()), ui::px(place->y()));
             const QRect wantedFrame = frame.translated(wanted - window->geometry().topLeft());
             if (available.contains(wantedFrame) && window->geometry().topLeft() != wanted)
                 finding(QStringLiteral("%1 stands at %2,%3, not at its place %4,%5, where it fits")
@@ -387,8 +393,8 @@ private:
             finding(QStringLiteral("the cost's ink is centred at x %1, not in the middle of the window (%2)")
                         .arg(inkCentre, 0, 'f', 0)
                         .arg(windowCentre, 0, 'f', 0));
-        std::printf("cost on the large display: %d px tall (wanted %.0f), centred at %.0f of %.0f\n",
-                    ink.box.height(), wantedHeight, inkCentre, window->width() * ratio_);
+        std::printf("cost on the large display: %d px tall (wanted %.0f), centred at %.0f of %.0f\n", ink.box.height(),
+                    wantedHeight, inkCentre, window->width() * ratio_);
     }
 
     // Two labels whose boxes overlap (the price window's status above its

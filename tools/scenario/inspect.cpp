@@ -79,11 +79,21 @@ QString jsonString(const QString& text)
     QString out = QStringLiteral("\"");
     for (QChar c : text) {
         switch (c.unicode()) {
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
         default:
             if (c.unicode() < 0x20 || c.unicode() == 0x7F)
                 out += QString::asprintf("\\u%04X", unsigned(c.unicode()));
@@ -107,8 +117,7 @@ QList<QObject*> namedControls(QWidget* window)
             continue; // Qt's own parts
         named.append({ucs4Key(name), object});
     }
-    std::stable_sort(named.begin(), named.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<QObject*> objects;
     objects.reserve(named.size());
     for (const auto& entry : named)
@@ -137,14 +146,15 @@ QStringList dumpWindow(const QString& name, QWidget* window)
         if (auto* timer = qobject_cast<QTimer*>(object)) {
             // The meter's timer state: the runner's own timer never runs.
             const QVariant running = window->property("timerRunning");
-            lines << head + QStringLiteral(" kind=timer running=") + flag(running.isValid() ? running.toBool()
-                                                                                              : timer->isActive());
+            lines << head + QStringLiteral(" kind=timer running=")
+                         + flag(running.isValid() ? running.toBool() : timer->isActive());
             continue;
         }
         auto* widget = qobject_cast<QWidget*>(object);
         if (!widget)
             continue;
-        const QString common = QStringLiteral(" shown=%1 enabled=%2").arg(flag(shownInWindow(widget)), flag(widget->isEnabled()));
+        const QString common =
+            QStringLiteral(" shown=%1 enabled=%2").arg(flag(shownInWindow(widget)), flag(widget->isEnabled()));
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             const QString bg = label->autoFillBackground() ? colour(label->palette().color(label->backgroundRole()))
                                                            : QStringLiteral("none");

@@ -26,9 +26,9 @@ public:
     // the seconds that `tick` lets pass.
     explicit EditionProgram(const QProcessEnvironment& environment)
         : now_(QDateTime::fromString(environment.value(QStringLiteral("MILTOA_SCENARIO_CLOCK")), Qt::ISODate)),
-          main_(new MainWindow(shell::sessionSetup(shell::Environment::of(environment), shell::TimerMode::Manual,
-                                                   now_.isValid() ? shell::Clock([this] { return now_; })
-                                                                  : shell::Clock())))
+          main_(new MainWindow(
+              shell::sessionSetup(shell::Environment::of(environment), shell::TimerMode::Manual,
+                                  now_.isValid() ? shell::Clock([this] { return now_; }) : shell::Clock())))
     {
         QObject::connect(main_, &shell::MeterWindow::ended, [this] { ended_ = true; });
         main_->show();
@@ -36,7 +36,10 @@ public:
     }
     ~EditionProgram() override { delete main_; }
 
-    QList<QPair<QString, QWidget*>> windows() override { return main_ ? main_->windows() : QList<QPair<QString, QWidget*>>{}; }
+    QList<QPair<QString, QWidget*>> windows() override
+    {
+        return main_ ? main_->windows() : QList<QPair<QString, QWidget*>>{};
+    }
     bool timerRunning() const override { return main_ && main_->timerRunning(); }
     void fireTimer() override { main_->fireTimer(); }
     void passTime(int seconds) override { now_ = now_.addSecs(seconds); }
@@ -172,8 +175,7 @@ namespace {
 void keepActivation(const QPointer<QWidget>& before)
 {
     QWidget* now = QApplication::activeWindow();
-    if (before && now && now != before && before->isVisible()
-        && (now->windowFlags() & Qt::WindowDoesNotAcceptFocus)) {
+    if (before && now && now != before && before->isVisible() && (now->windowFlags() & Qt::WindowDoesNotAcceptFocus)) {
         before->activateWindow();
         settle();
     }

@@ -7,13 +7,13 @@
 #include <windows.h>
 
 #ifndef DECL_WINELIB_TYPE_AW
-#  define DECL_WINELIB_TYPE_AW(type) typedef __MINGW_NAME_AW(type) type;
+#define DECL_WINELIB_TYPE_AW(type) typedef __MINGW_NAME_AW(type) type;
 #endif
 #ifndef WINELIB_NAME_AW
-#  define WINELIB_NAME_AW(name) __MINGW_NAME_AW(name)
+#define WINELIB_NAME_AW(name) __MINGW_NAME_AW(name)
 #endif
 #ifndef API
-#  define API WINAPI
+#define API WINAPI
 #endif
 
 #include "wine/wintab.h"
