@@ -12,6 +12,7 @@ cd "$(dirname "$0")"
 # desktop-file-utils and appstream to check the desktop entries and metainfo;
 # openbox, python3-pyatspi and at-spi2-core for the real-window tests;
 # libxcb1-dev for the start-up benchmark; clang and its runtime for the fuzzer;
+# clang-format-14 to check the layout of the sources;
 # the GTK platform theme, its dark theme and qt6ct for the look of the
 # windows under dark desktop themes; for the Debian package test: git (it builds from the
 # tracked files), dpkg-dev and debhelper to build, lintian, binutils
@@ -23,7 +24,7 @@ packages="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-s
           fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core fonts-noto-cjk
           xvfb xauth xdotool x11-utils imagemagick dbus-daemon
           desktop-file-utils appstream openbox python3-pyatspi at-spi2-core libxcb1-dev
-          clang libclang-rt-14-dev qt6-gtk-platformtheme gnome-themes-extra qt6ct
+          clang libclang-rt-14-dev clang-format-14 qt6-gtk-platformtheme gnome-themes-extra qt6ct
           git dpkg-dev debhelper lintian binutils man-db autopkgtest
           xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils libreoffice-calc-nogui"
 # For the tests only, the Windows build: MinGW-w64 and Ninja to cross-build,
