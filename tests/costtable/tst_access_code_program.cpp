@@ -8,36 +8,13 @@
 #include "base/first_copy.h"
 #include "costtable/access_code.h"
 #include "costtable/access_code_program.h"
+#include "tests/support/captured_stream.h"
 
 using namespace Qt::StringLiterals;
 using costtable::AccessCheck;
 using costtable::AccessCodeSetting;
 
 namespace {
-
-// A stream the program writes to, read back afterwards.
-class Captured {
-public:
-    Captured() : file_(std::tmpfile()) {}
-    ~Captured() { std::fclose(file_); }
-    Captured(const Captured&) = delete;
-    Captured& operator=(const Captured&) = delete;
-
-    std::FILE* file() const { return file_; }
-    QString text() const
-    {
-        std::fflush(file_);
-        std::rewind(file_);
-        QByteArray all;
-        char piece[4096];
-        for (std::size_t n; (n = std::fread(piece, 1, sizeof piece, file_)) > 0;)
-            all.append(piece, qsizetype(n));
-        return QString::fromUtf8(all);
-    }
-
-private:
-    std::FILE* file_;
-};
 
 struct Ran {
     int status = -1;
@@ -49,8 +26,8 @@ struct Ran {
 // The program on these arguments, with lines as what is typed.
 Ran run(const QStringList& arguments, const base::Locations& places, QStringList lines = {})
 {
-    Captured out;
-    Captured err;
+    support::CapturedStream out;
+    support::CapturedStream err;
     Ran ran;
     auto read = [&](const char* prompt, std::string& line) {
         ran.prompts << QString::fromUtf8(prompt);
@@ -60,8 +37,8 @@ Ran run(const QStringList& arguments, const base::Locations& places, QStringList
         return true;
     };
     ran.status = costtable::accessCodeProgram(arguments, places, "9.8.7", {read, out.file(), err.file()});
-    ran.out = out.text();
-    ran.err = err.text();
+    ran.out = QString::fromUtf8(out.written());
+    ran.err = QString::fromUtf8(err.written());
     return ran;
 }
 

@@ -6,6 +6,7 @@
 #include "known_meetings.h"
 #include "base/text.h"
 #include "report/program.h"
+#include "tests/support/captured_stream.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,32 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A stream to run the report on: a file of its own, or one on which every
-// write fails as on a full disk.
-struct Stream {
-    explicit Stream(bool full) : file(full ? std::fopen("/dev/full", "w") : std::tmpfile()) {}
-    ~Stream()
-    {
-        if (file)
-            std::fclose(file);
-    }
-    Stream(const Stream&) = delete;
-    Stream& operator=(const Stream&) = delete;
-
-    QByteArray written() const
-    {
-        std::fflush(file);
-        std::rewind(file);
-        QByteArray bytes;
-        char buffer[4096];
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-            bytes.append(buffer, qsizetype(got));
-        return bytes;
-    }
-
-    std::FILE* file;
-};
 
 const QByteArray kCsvHead =
     "\xEF\xBB\xBF期間,会議数,費用の合計（円）,平均費用（円）,時間の合計（秒）,平均時間（秒）,目標超過\r\n";
@@ -135,15 +110,17 @@ void TestRun::run()
     arguments.replaceInStrings(u"<dir>"_s, dir_.path());
     err.replace(u"<dir>"_s, dir).replace(u"<full>"_s, u"書き込みに失敗しました（%1）"_s.arg(base::systemError(ENOSPC)));
 
-    Stream output(outFull);
-    Stream errors(errFull);
-    if ((outFull && !output.file) || (errFull && !errors.file))
+    using support::CapturedStream;
+    const CapturedStream output(outFull ? CapturedStream::Full : CapturedStream::File);
+    const CapturedStream errors(errFull ? CapturedStream::Full : CapturedStream::File);
+    if ((outFull && !output.file()) || (errFull && !errors.file()))
         QSKIP("no /dev/full on this system");
-    QVERIFY(output.file && errors.file);
+    QVERIFY(output.file() && errors.file());
     int argc = 1;
     char name[] = "miltoa-report";
     char* argv[] = {name, nullptr};
-    QCOMPARE(report::runReport(arguments, dir_.filePath(u"own.csv"_s), output.file, errors.file, argc, argv), status);
+    QCOMPARE(report::runReport(arguments, dir_.filePath(u"own.csv"_s), output.file(), errors.file(), argc, argv),
+             status);
     if (!errFull)
         QCOMPARE(QString::fromUtf8(errors.written()), err);
     if (!outFull)
